@@ -1,0 +1,46 @@
+// The position: bitboards and mailbox, side, rights, en passant, counters, key and per-ply history.
+#pragma once
+
+#include <string>
+
+#include "core/types.h"
+
+class Board {
+public:
+    Bitboard bitboards[16];
+    uchar sideToMove;
+    uchar castlingRights[2];
+    uchar epSquare;
+    std::int32_t halfmoveClock;
+    std::int32_t ply;
+    uchar castlingHistory[MAX_GAME_PLIES][2];
+    uchar epHistory[MAX_GAME_PLIES];
+    std::int32_t halfmoveClockHistory[MAX_GAME_PLIES];
+    std::uint64_t key;
+    std::uint64_t keyHistory[MAX_GAME_PLIES];
+    uchar mailbox[64];
+
+    // Sets the position from FEN text. Returns false (and leaves the board as it was) when the
+    // text describes no usable position.
+    bool setFen(const char* fen);
+    std::string getFen() const;
+    void insertPiece(uchar piece, uchar square);
+    void movePiece(uchar from, uchar to);
+
+    void move(Move m);
+    void undoMove(Move m);
+    void makeNullMove();
+    void undoNullMove();
+
+    int generateMoves(Move* moves) const;
+    bool isAttacked(bool colour, uchar square) const;
+    bool isInCheck(bool colour) const;
+    Move squaresToMove(uchar from, uchar to, uchar promotion) const;
+    Move squaresToMove(uchar from, uchar to) const;
+
+    bool checkGameEnd(int* result);
+
+    std::uint64_t computeKey() const; // the key from scratch
+    // True when a move may still be made without writing past the history arrays.
+    bool canMakeMove() const { return ply < MAX_GAME_PLIES; }
+};

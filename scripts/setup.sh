@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build and the tests need, when missing.
+set -euo pipefail
+packages=(cmake g++ make libgtest-dev googletest libgaviotatb-dev gaviotatb xboard xvfb xauth fairymax)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${missing[@]}"
+fi

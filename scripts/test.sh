@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test: the normal build, the address+undefined
+# sanitizer build and the thread sanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+jobs="$(nproc)"
+
+run_suite() { # build folder, extra cmake arguments...
+  local dir=$1; shift
+  cmake -S . -B "$dir" "$@"
+  cmake --build "$dir" -j"$jobs"
+  (cd "$dir" && ctest --output-on-failure -j"$jobs" ${CTEST_FILTER:+-R "$CTEST_FILTER"})
+}
+
+run_suite build
+run_suite build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVAKIN_SANITIZE=address,undefined -DMORVAKIN_BENCH=OFF
+run_suite build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVAKIN_SANITIZE=thread -DMORVAKIN_BENCH=OFF
