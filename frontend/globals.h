@@ -1,0 +1,34 @@
+// The engine's long-lived objects, wired to each other before main() runs (globals.cpp builds them
+// in dependency order in one translation unit).
+#pragma once
+
+#include <vector>
+
+#include "core/board.h"
+#include "core/types.h"
+
+class Evaluator;
+class Tablebase;
+class OpeningBook;
+class Searcher;
+class Player;
+
+extern const char* const DEFAULT_TABLEBASE_PATH;   // "Gaviota/"
+extern const char* const DEFAULT_OPENINGBOOK_PATH; // "book.bin"
+
+// Modes of the xboard driver (xboard_state).
+constexpr int XBOARD_STATE_PLAYING = 0;   // the engine plays player.engineColour and answers moves
+constexpr int XBOARD_STATE_FORCE = 1;     // moves are only recorded
+constexpr int XBOARD_STATE_ANALYZING = 2; // the engine analyses and never moves
+
+extern Board board;        // the position the engine thinks on
+extern Board xboard_board; // the game as the interface sees it
+extern Evaluator evaluator;
+extern Tablebase tb;
+extern OpeningBook openingbook;
+extern Searcher searcher;
+extern Player player;
+extern std::vector<Move> moveList; // the moves made on xboard_board, in order
+extern int xboard_state;
+extern bool post;                   // thinking lines are written
+extern bool xboard_show_extra_info; // thinking lines carry selective depth and tablebase hits
