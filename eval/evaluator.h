@@ -1,0 +1,99 @@
+// The evaluator: scores positions from White's point of view in centipawns, tapered between a
+// middlegame and an endgame weight by the game phase. It keeps a little persistent state up to date
+// move by move (material tallies and the pawn key) and owns the pawn hash table.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+#include "core/board.h"
+#include "core/types.h"
+#include "eval/pawnhash.h"
+
+constexpr int GAMEPHASE_MAX = 62;
+
+// Indexed by piece type (code & 7).
+constexpr int PIECE_VALUES_MG[8] = {0, 100, 99900, 431, 0, 466, 538, 1364};
+constexpr int PIECE_VALUES_EG[8] = {0, 129, 99900, 403, 0, 396, 713, 1317};
+constexpr int GAMEPHASE_VALUES[8] = {0, 0, 0, 3, 0, 3, 5, 9};
+
+// Material tallies kept by moveMade/undoMove (kings count 0).
+constexpr int MATERIAL_TALLY[8] = {0, 100, 0, 300, 0, 300, 500, 1000};
+
+// Room in the attack lists per colour; extra pieces beyond this (impossible in legal play) are
+// left out of the lists.
+constexpr int MAX_ATTACKERS = 16;
+
+class Evaluator {
+public:
+    Board* board; // the position evaluated; not owned
+
+    // Persistent state, valid from construction on.
+    int materialBalance;   // White's pawn + piece material minus Black's
+    int pawnMaterial[2];   // 100 per pawn
+    int pieceMaterial[2];  // 300 per knight or bishop, 500 per rook, 1000 per queen
+    std::uint64_t pawnKey; // XOR of the Zobrist keys of every pawn on its square
+
+    // Pawn hash table (owned). Index of a position's entry: pawnKey & pawnTableMask.
+    // A table may have no entries at all (pawnTableSize 0); the pawn terms are then computed
+    // on every call without caching.
+    PawnHashEntry* pawnTable;
+    std::uint64_t pawnTableMask;
+    std::uint32_t pawnTableSize;
+
+    // Scratch, rewritten by every evaluate(), evaluatePawnEnding() and list().
+    Bitboard pawnAttacks[2];  // squares attacked by the colour's pawns
+    Bitboard pawnHoles[2];    // squares the colour's pawns can never attack
+    Bitboard blockedPawns[2]; // pawns with a pawn of either colour directly in front
+    Bitboard passedPawns[2];
+    Bitboard pieceAttacks[2]; // union of the attack sets of knights, bishops, rooks and queens
+    Bitboard xrayAttacks[2];  // the same with only the pawns as blockers
+    Bitboard attackList[2][MAX_ATTACKERS];
+    Bitboard xrayAttackList[2][MAX_ATTACKERS];
+    uchar attackerType[2][MAX_ATTACKERS];
+    uchar attackerSquare[2][MAX_ATTACKERS];
+    int attackerCount[2];
+    int gamePhase; // phase of the most recent evaluation, 0 to 62
+
+    // Binds to a board, reads its material and creates a pawn table of 65,536 empty entries.
+    explicit Evaluator(Board& board);
+    ~Evaluator();
+    Evaluator(const Evaluator&) = delete;
+    Evaluator& operator=(const Evaluator&) = delete;
+
+    // Recomputes the persistent state from the board (after setFen or a new game).
+    void initMaterial();
+    // Updates the persistent state for a real move the board has just made / just taken back.
+    // Reads only the move word. Every moveMade(m) is paired with undoMove(m), last in first out.
+    void moveMade(Move m);
+    void undoMove(Move m);
+
+    // The static evaluation, White's point of view.
+    int evaluate();
+    // Positions with nothing but kings and pawns (called by evaluate()).
+    int evaluatePawnEnding();
+
+    // Replaces the pawn table by one sized for a budget of bytes (88 bytes an entry, rounded down
+    // to a power of two; below 88 bytes a table without entries). Returns false and keeps the old
+    // table when the memory cannot be had. The flag has no effect.
+    bool resizePawnHashTable(unsigned int bytes, bool unused = false);
+    // Size of the pawn table in MiB, rounded up (what the xboard option reports).
+    unsigned int pawnTableMegabytes() const;
+
+    // Writes the 137-integer feature line of the current position to standard output / to out.
+    void list();
+    void list(std::ostream& out);
+
+    // Phase weight helper: trunc((mg x phase + eg x (62 - phase)) / 62).
+    int taper(int mg, int eg) const { return (mg * gamePhase + eg * (GAMEPHASE_MAX - gamePhase)) / GAMEPHASE_MAX; }
+
+    // Pieces used by the evaluation internals; public so that the feature listing and tests reach them.
+    int computePhase() const;
+    void buildAttackLists();
+    int evaluatePawnStructure(); // the pawn hash step: fills the four pawn pairs, returns the taper
+    void computePawnSets();      // fills the four pawn pairs from the board's pawns
+
+private:
+    void addPiece(int piece, int square);
+    void removePiece(int piece, int square);
+};
