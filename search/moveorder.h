@@ -1,0 +1,55 @@
+// Staged move ordering for one node of the search: hash move (or internal iterative deepening
+// move), good captures, killers, bad captures, quiet moves by history ratio.
+#pragma once
+
+#include "core/types.h"
+
+class Board;
+class Searcher;
+
+enum MoveType : int {
+    HASH_MOVE = 0,
+    IID_MOVE = 1,
+    GOOD_CAPTURE = 2,
+    KILLER_MOVE = 3,
+    BAD_CAPTURE = 4,
+    QUIET_MOVE = 5,
+};
+
+// Internal iterative deepening runs at this depth (sixteenths of a ply) and above.
+constexpr int IID_MIN_DEPTH = 96;
+
+class MoveOrder {
+public:
+    Board* board;
+    Searcher* searcher;
+    Move* nodeMoveList;
+    int moveCount = 0;
+    int current = -1;
+    bool generated = false;
+    int lastCapture = -1;
+    bool capturesScored = false;
+    Move* killers;
+    int killerIndex = 0;
+    int* seeValues;
+    Move hashMove;
+    bool cutNode;
+    int alpha, beta, depth;
+
+    // Above 0 while an internal iterative deepening search runs.
+    static int debug_iid_level;
+
+    // Works on the searcher's rows of the board's current ply.
+    MoveOrder(Searcher& searcher, Move hashMove, int alpha, int beta, int depth, bool cutNode);
+
+    // The next move (pseudo-legal) and its stage, or 0 when there are no more.
+    Move getNextMove(MoveType& type);
+
+    // True when the move rebuilt from the table can be played on the board as it stands.
+    bool isValidHashMove(Move m) const;
+
+private:
+    void generate();
+    void moveToFront(Move m);
+    Move nextAfterFirst(MoveType& type);
+};

@@ -1,0 +1,153 @@
+// The searcher: transposition table, exchange evaluation, principal variation search, quiescence
+// search, time control, statistics and the root's iterative deepening.
+//
+// Every table the search touches is allocated when the searcher is built (or resized on request);
+// nothing is allocated while a search runs.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <iosfwd>
+
+#include "core/types.h"
+#include "search/hashentry.h"
+#include "search/moveorder.h"
+
+class Board;
+class Evaluator;
+class Tablebase;
+class OpeningBook;
+
+constexpr int MATE_SCORE = 30000;
+constexpr int MATE_THRESHOLD = 28000;
+constexpr int ILLEGAL_ROOT_SCORE = -300000; // marks a root move that leaves the mover's king attacked
+
+constexpr int MAX_MOVES = 256;                    // moves per node list
+constexpr int MAX_SEARCH_PLY = 1000;              // rows and columns of the principal-variation table
+constexpr int PLY_ROWS = MAX_GAME_PLIES + 1;      // per-ply rows, indexed by the board's game ply 0..2000
+constexpr int HISTORY_SIZE = 65536;               // history tables, indexed by from + 256 x to
+
+constexpr int PIECE_VALUES_SEE[8] = {0, 100, 99900, 300, 0, 300, 500, 900};
+constexpr int PIECE_VALUES[8] = {0, 100, 99900, 300, 0, 300, 500, 1000};
+
+constexpr int ASP_DIFF[3] = {20, 150, 1000000};
+
+// The thinking line: depth, score (side to move at the root), nodes, zero-terminated principal
+// variation, microseconds since the start, selective depth, tablebase hits.
+using ThinkingCallback = void (*)(int depth, int score, unsigned long long nodes, Move* pv,
+                                  unsigned long long timeMicroseconds, int selectiveDepth,
+                                  unsigned long long tablebaseHits);
+
+class Searcher {
+public:
+    Board* board;
+    Evaluator* evaluator;
+    Tablebase* tablebase;     // may be null: no tablebase probes
+    OpeningBook* openingBook; // may be null: no book moves
+
+    // Transposition table.
+    HashEntry* hashTable = nullptr;
+    int hashGeneration = 0;
+    std::uint64_t hashEntryCount = 0;
+    std::uint64_t hashMask = 0;
+
+    // Per-ply rows indexed by the board's game ply, and the history counters.
+    Move (*moveLists)[MAX_MOVES];
+    int (*seeValues)[MAX_MOVES];
+    Move (*killers)[2];
+    std::uint64_t* historySuccess;
+    std::uint64_t* historyTried;
+
+    int rootPly = 0;
+    Move (*pvTable)[MAX_SEARCH_PLY]; // rows and columns by search ply (game ply - rootPly)
+
+    // The root list lives in moveLists[rootPly]; its scores and length here.
+    int rootScores[MAX_MOVES];
+    int rootMoveCount = 0;
+
+    // Time control. Clock values are nanoseconds of the monotonic clock. The deadline, its switch
+    // and the polling mask may be changed from another thread (a ponder hit) while a search runs.
+    std::atomic<std::uint64_t> nodeMask{0x3FFF};
+    std::int64_t startTime = 0;
+    std::atomic<std::int64_t> deadline{0};
+    std::int64_t hardDeadline = 0;
+    std::atomic<bool> timeLimitActive{false};
+    std::atomic<bool> timeUp{false};
+    std::atomic<bool> aborted{false};
+
+    // Statistics.
+    std::uint64_t nodes = 0;
+    std::uint64_t quiescenceNodes = 0;
+    std::uint64_t hashMovesFound = 0;
+    std::uint64_t hashCutoffs = 0;
+    std::uint64_t firstMovesNotHash = 0;
+    std::uint64_t firstMoveCutoffs = 0;
+    std::uint64_t killersFound = 0;
+    std::uint64_t killerCutoffs = 0;
+    std::uint64_t lmrTried = 0;
+    std::uint64_t lmrFailed = 0;
+    std::uint64_t cutoffsAtMove[MAX_MOVES];
+    std::uint64_t quiescenceCutoffsAtMove[MAX_MOVES];
+    int maxPly = 0;
+    std::uint64_t tbHits = 0;
+
+    // The pointer form accepts null for the tablebase and the book (no probes, no book moves).
+    Searcher(Board& board, Evaluator& evaluator, Tablebase& tb, OpeningBook& book);
+    Searcher(Board* board, Evaluator* evaluator, Tablebase* tb, OpeningBook* book);
+    ~Searcher();
+    Searcher(const Searcher&) = delete;
+    Searcher& operator=(const Searcher&) = delete;
+
+    // Transposition table (tt.cpp).
+    bool getHashData(int alpha, int beta, int depth, int* score, Move* move) const;
+    void storeHashData(int depth, int alpha, int beta, int score, Move move);
+    bool resizeHashTable(unsigned long bytes, bool clear);
+    Move rebuildHashMove(std::uint16_t squares) const;
+
+    // Static exchange evaluation (see.cpp).
+    void getSeeVals(int* values, Move* moves, int count) const;
+    void revealSlidingAttacker(unsigned char hidden[2][32], int* hiddenCount, int usedWhite, int usedBlack,
+                               unsigned char target, unsigned char square) const;
+
+    // Principal variation search (search.cpp) and quiescence search (quiescence.cpp).
+    int search(int alpha, int beta, int depth, Move* bestMove, bool cutNode);
+    int quiescenceSearch(int alpha, int beta, Move* bestMove, bool cutNode);
+    int generateCaptures(Move* moves) const;
+
+    // Time control and statistics (timecontrol.cpp).
+    static std::int64_t now(); // nanoseconds of the monotonic clock
+    void setTimelimit(long microseconds);
+    void checkTimeout();
+    void outputSearchStats() const;
+    void resetStatistics();
+
+    // The root (root.cpp). A search of the thinking thread or of the console's think command:
+    //   prepareSearch();                 // flags, statistics, hash generation, pvTable, rootPly
+    //   (book move, if the caller has one)
+    //   startClock(limit, extra);        // limit 0: no time limit
+    //   generateRootMoves();
+    //   if (probeRootTablebase(&score)) the move is pvTable[0][0] (possibly 0), reported by the caller
+    //   else iterativeDeepening(...): the choice is moveLists[rootPly][0] when rootHasMove().
+    void prepareSearch();
+    void startClock(std::int64_t limitMicroseconds, std::int64_t extraMicroseconds);
+    int generateRootMoves();
+    bool probeRootTablebase(int* score);
+    // Iterates depth 1..maxDepth (maxDepth < 1: no iteration). timed: a time limit was given, so
+    // every iteration but the first runs under the deadline. report (may be null) gets every new
+    // best move; trace (may be null) receives the console's trace of every root move.
+    void iterativeDeepening(int maxDepth, bool timed, ThinkingCallback report, std::ostream* trace);
+    bool rootHasMove() const { return rootMoveCount > 0 && rootScores[0] > ILLEGAL_ROOT_SCORE; }
+    Move rootBestMove() const;
+
+    // Tablebase choice over a move list (tbroot.cpp): the best move by distance to mate and its
+    // score from the mover's point of view; -300000 and no move when nothing could be probed.
+    int selectTablebaseMove(Move* moves, int count, Move* best);
+
+    // Score of the position for the side to move by the static evaluation.
+    int staticScore() const;
+
+private:
+    void allocateRows();
+    bool probeTablebaseInSearch(int* score);
+    void reportRoot(int depth, ThinkingCallback report);
+};
