@@ -1,0 +1,102 @@
+// The game controller: decides how long to think, runs the search on a thread of its own, plays the
+// move it finds, keeps the engine's clock and ponders on the opponent's time.
+//
+// Threads: the front end calls the public functions from its own thread; the thinking thread holds
+// `mutex` for its whole run, so board, evaluator and playedMoves change only under it. Every field the
+// front end may write while a thread runs is atomic.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/board.h"
+#include "core/types.h"
+
+class Evaluator;
+class Tablebase;
+class OpeningBook;
+class Searcher;
+
+// Thinking states (Player::state).
+constexpr int STATE_IDLE = 0;      // no thinking thread is running
+constexpr int STATE_PONDERING = 1; // searching on the opponent's time; ponderMove is on the board
+constexpr int STATE_ANALYZING = 2; // searching without ever playing (also a thinking search told to stop)
+constexpr int STATE_THINKING = 3;  // searching for the engine's move, which it will play
+
+using ShowThinkingFunction = void (*)(int depth, int score, unsigned long long nodes, Move* pv,
+                                      unsigned long long timeMicroseconds, int selectiveDepth,
+                                      unsigned long long tablebaseHits);
+using SendMoveFunction = void (*)(Move move);
+using SendGameOverFunction = void (*)();
+
+// Microseconds of the monotonic clock since an arbitrary start.
+std::int64_t monotonicMicroseconds();
+
+class Player {
+public:
+    Board* board;
+    Evaluator* evaluator;
+    Tablebase* tablebase;
+    OpeningBook* openingBook;
+    Searcher* searcher;
+
+    std::atomic<int> engineColour{0};
+    std::atomic<int> state{STATE_IDLE};
+    std::atomic<bool> ponder{false};
+    std::atomic<std::uint32_t> movesPerSession{0}; // 0: the whole game is one session
+    std::atomic<std::uint32_t> movesPlayed{0};     // engine moves since the time control was set
+    std::atomic<std::int64_t> baseTime{1};         // microseconds added per session
+    std::atomic<std::int64_t> increment{1};        // microseconds added per move
+    std::atomic<std::int64_t> timePerMove{1};
+    std::atomic<bool> fixedTimePerMove{false};
+    std::atomic<std::int64_t> clocks[2] = {0, 0}; // remaining microseconds by colour
+    std::atomic<Move> ponderMove{0};
+    std::atomic<int> maxDepth{0}; // iteration limit; 0 means 1000
+    std::vector<Move> playedMoves; // every move made on board through the player (under mutex)
+    std::thread thinkerThread;
+    ShowThinkingFunction showThinkingCallback;
+    std::atomic<std::int64_t> turnStart{0}; // monotonicMicroseconds() of the last startMyTurn
+    std::mutex mutex;
+    SendMoveFunction sendMoveCallback;
+    SendGameOverFunction sendGameOverCallback;
+
+    Player(Board& board, Evaluator& evaluator, Tablebase& tablebase, OpeningBook& openingBook,
+           Searcher& searcher, ShowThinkingFunction showThinking = nullptr,
+           SendMoveFunction sendMove = nullptr, SendGameOverFunction sendGameOver = nullptr);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // Think on the position for the side to move and play the move. After a ponder hit claimed
+    // by tryPonderHit, turns the running ponder search into the real one by giving it a deadline.
+    void startMyTurn();
+    // The time limit and the extra time startMyTurn would use now, in microseconds.
+    void computeTimeLimits(std::int64_t& limit, std::int64_t& extra) const;
+    // When the engine ponders on `move`, claims the ponder hit: the running search becomes the
+    // engine's own (state THINKING) and can no longer end as a ponder search. False when the search
+    // is not pondering on that move or has already ended its ponder search; the ponder move is then
+    // (or is about to be) taken back, and the caller plays `move` itself.
+    bool tryPonderHit(Move move);
+    // Stop any thinking and analyse the position without end (never plays).
+    void startAnalyzing();
+    // Stop any thinking without playing and wait for the thread to end.
+    void forceStopThinking(bool = true);
+    // The opponent's move (or, in force mode, any move) on board and evaluator, under the mutex.
+    // False (nothing done) when the board's history is full.
+    bool makeMove(Move m);
+    // Takes the last played move back under the mutex; false when there is none. The thread must
+    // be stopped first.
+    bool undoMove();
+    // Empties playedMoves and sets the board to `fen` with fresh material; the thread must be
+    // stopped first. False (nothing changed) when the text is rejected.
+    bool setPosition(const char* fen);
+
+    void thinkerThreadFunction(long limit, long extra);
+
+private:
+    void playMove(Move m); // board, evaluator and playedMoves; caller holds the mutex
+    void takeBack();       // inverse of playMove; caller holds the mutex
+};
