@@ -6,15 +6,12 @@
 
 #include "core/board.h"
 #include "core/types.h"
+#include "knowledge/book.h"      // DEFAULT_OPENINGBOOK_PATH
+#include "knowledge/tablebase.h" // DEFAULT_TABLEBASE_PATH
 
 class Evaluator;
-class Tablebase;
-class OpeningBook;
 class Searcher;
 class Player;
-
-extern const char* const DEFAULT_TABLEBASE_PATH;   // "Gaviota/"
-extern const char* const DEFAULT_OPENINGBOOK_PATH; // "book.bin"
 
 // Modes of the xboard driver (xboard_state).
 constexpr int XBOARD_STATE_PLAYING = 0;   // the engine plays player.engineColour and answers moves

@@ -1,8 +1,6 @@
 // The xboard (Chess Engine Communication Protocol 2) driver on standard input and output.
 #pragma once
 
-#include <istream>
-
 // Runs the protocol on std::cin until end of input or "quit"; any thinking thread is stopped and
 // joined before it returns.
 void xboardProtocol();
