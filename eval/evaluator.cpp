@@ -1,40 +1,118 @@
 #include "eval/evaluator.h"
 
-#include <iostream>
 #include <new>
 
 #include "core/tables.h"
 
+namespace {
+
+constexpr std::uint32_t DEFAULT_PAWN_TABLE_ENTRIES = 65536;
+
+// An array of n empty entries, or nullptr when the memory cannot be had. n = 0 gives an array
+// without entries (a valid pointer that is never read).
+PawnHashEntry* allocatePawnTable(std::uint32_t n) {
+    PawnHashEntry* table = new (std::nothrow) PawnHashEntry[n];
+    if (!table) return nullptr;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        table[i] = PawnHashEntry{};
+        table[i].whitePawns = PAWN_ENTRY_EMPTY;
+    }
+    return table;
+}
+
+} // namespace
+
 Evaluator::Evaluator(Board& b) : board(&b) {
-    pawnTable = new PawnHashEntry[65536];
-    pawnTableSize = 65536;
-    pawnTableMask = 65535;
-    for (std::uint32_t i = 0; i < pawnTableSize; ++i) pawnTable[i].whitePawns = PAWN_ENTRY_EMPTY;
     initMaterial();
+    pawnTable = allocatePawnTable(DEFAULT_PAWN_TABLE_ENTRIES);
+    if (!pawnTable) throw std::bad_alloc(); // out of memory at start-up ends the program
+    pawnTableSize = DEFAULT_PAWN_TABLE_ENTRIES;
+    pawnTableMask = DEFAULT_PAWN_TABLE_ENTRIES - 1;
+    gamePhase = 0;
+    attackerCount[0] = attackerCount[1] = 0;
 }
 
 Evaluator::~Evaluator() { delete[] pawnTable; }
 
+void Evaluator::addPiece(int piece, int square) {
+    int colour = (piece >> 3) & 1;
+    int type = piece & 7;
+    if (type == PAWN) {
+        pawnMaterial[colour] += MATERIAL_TALLY[PAWN];
+        pawnKey ^= ZOBRIST_SQUARE_PIECE[square & 63][piece];
+    } else {
+        pieceMaterial[colour] += MATERIAL_TALLY[type];
+    }
+}
+
+void Evaluator::removePiece(int piece, int square) {
+    int colour = (piece >> 3) & 1;
+    int type = piece & 7;
+    if (type == PAWN) {
+        pawnMaterial[colour] -= MATERIAL_TALLY[PAWN];
+        pawnKey ^= ZOBRIST_SQUARE_PIECE[square & 63][piece];
+    } else {
+        pieceMaterial[colour] -= MATERIAL_TALLY[type];
+    }
+}
+
 void Evaluator::initMaterial() {
-    materialBalance = 0;
     pawnMaterial[0] = pawnMaterial[1] = 0;
     pieceMaterial[0] = pieceMaterial[1] = 0;
     pawnKey = 0;
+    for (int square = 0; square < 64; ++square) {
+        int piece = board->mailbox[square] & 15;
+        if (piece) addPiece(piece, square);
+    }
+    materialBalance = pawnMaterial[0] + pieceMaterial[0] - pawnMaterial[1] - pieceMaterial[1];
 }
 
-void Evaluator::moveMade(Move) {}
-void Evaluator::undoMove(Move) {}
-int Evaluator::evaluate() { return 0; }
-int Evaluator::evaluatePawnEnding() { return 0; }
-bool Evaluator::resizePawnHashTable(unsigned int, bool) { return true; }
+// The square a captured piece stood on: behind the destination for an en passant capture.
+static int capturedSquare(Move m) {
+    int to = moveTo(m);
+    if (!moveIsEnPassant(m)) return to;
+    return pieceColor(movePieceCode(m)) == WHITE ? to - 8 : to + 8;
+}
+
+void Evaluator::moveMade(Move m) {
+    int piece = movePieceCode(m);
+    removePiece(piece, moveFrom(m));
+    // Castling only moves king and rook: no tally and no pawn changes.
+    if (!moveCastle(m) && moveCaptured(m)) removePiece(moveCaptured(m), capturedSquare(m));
+    addPiece(movePromotion(m) ? movePromotion(m) : piece, moveTo(m));
+    materialBalance = pawnMaterial[0] + pieceMaterial[0] - pawnMaterial[1] - pieceMaterial[1];
+}
+
+void Evaluator::undoMove(Move m) {
+    int piece = movePieceCode(m);
+    removePiece(movePromotion(m) ? movePromotion(m) : piece, moveTo(m));
+    if (!moveCastle(m) && moveCaptured(m)) addPiece(moveCaptured(m), capturedSquare(m));
+    addPiece(piece, moveFrom(m));
+    materialBalance = pawnMaterial[0] + pieceMaterial[0] - pawnMaterial[1] - pieceMaterial[1];
+}
+
+bool Evaluator::resizePawnHashTable(unsigned int bytes, bool) {
+    std::uint32_t entries = bytes / PAWN_ENTRY_BYTES;
+    std::uint32_t n = 0;
+    if (entries >= 1) n = std::uint32_t(1) << (31 - __builtin_clz(entries));
+    PawnHashEntry* table = allocatePawnTable(n);
+    if (!table) return false;
+    delete[] pawnTable;
+    pawnTable = table;
+    pawnTableSize = n;
+    pawnTableMask = std::uint64_t(n) - 1; // all ones for a table without entries; never used then
+    return true;
+}
+
 unsigned int Evaluator::pawnTableMegabytes() const {
     return unsigned((std::uint64_t(pawnTableSize) * PAWN_ENTRY_BYTES + 1048575) >> 20);
 }
-void Evaluator::list() { list(std::cout); }
-void Evaluator::list(std::ostream&) {}
-int Evaluator::computePhase() const { return 0; }
-void Evaluator::buildAttackLists() {}
-int Evaluator::evaluatePawnStructure() { return 0; }
-void Evaluator::computePawnSets() {}
-void Evaluator::addPiece(int, int) {}
-void Evaluator::removePiece(int, int) {}
+
+int Evaluator::computePhase() const {
+    const Bitboard* bb = board->bitboards;
+    int phase = GAMEPHASE_VALUES[KNIGHT] * popCount(bb[WHITE_KNIGHT] | bb[BLACK_KNIGHT]) +
+                GAMEPHASE_VALUES[BISHOP] * popCount(bb[WHITE_BISHOP] | bb[BLACK_BISHOP]) +
+                GAMEPHASE_VALUES[ROOK] * popCount(bb[WHITE_ROOK] | bb[BLACK_ROOK]) +
+                GAMEPHASE_VALUES[QUEEN] * popCount(bb[WHITE_QUEEN] | bb[BLACK_QUEEN]);
+    return phase > GAMEPHASE_MAX ? GAMEPHASE_MAX : phase;
+}

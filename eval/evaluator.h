@@ -91,7 +91,7 @@ public:
     int computePhase() const;
     void buildAttackLists();
     int evaluatePawnStructure(); // the pawn hash step: fills the four pawn pairs, returns the taper
-    void computePawnSets();      // fills the four pawn pairs from the board's pawns
+    void fillPawnSets();         // fills the four pawn pairs from the board's pawns
 
 private:
     void addPiece(int piece, int square);

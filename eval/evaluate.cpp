@@ -1,0 +1,320 @@
+// The full static evaluation: material, attack lists, pawn structure, undefended pieces, passed
+// pawns, king safety, knights, mobility, bishops, rooks and square control, each White minus Black.
+#include "core/tables.h"
+#include "eval/evaluator.h"
+#include "eval/knighttables.h"
+#include "eval/pawns.h"
+#include "eval/weights.h"
+
+namespace {
+
+constexpr uchar LISTED_TYPES[4] = {KNIGHT, BISHOP, ROOK, QUEEN};
+
+inline Bitboard pieceAttackSet(int type, int square, Bitboard empty) {
+    switch (type) {
+    case KNIGHT:
+        return MOVEGEN_MASK_KNIGHT[square];
+    case BISHOP:
+        return bishopAttacks(square, empty);
+    case ROOK:
+        return rookAttacks(square, empty);
+    default:
+        return bishopAttacks(square, empty) | rookAttacks(square, empty);
+    }
+}
+
+} // namespace
+
+void Evaluator::buildAttackLists() {
+    const Bitboard* bb = board->bitboards;
+    Bitboard empty = bb[EMPTY_SQUARES];
+    Bitboard pawnsOnlyEmpty = ~(bb[WHITE_PAWN] | bb[BLACK_PAWN]);
+    for (int colour = 0; colour < 2; ++colour) {
+        int count = 0;
+        Bitboard attacks = 0, xray = 0;
+        for (int type : LISTED_TYPES) {
+            for (Bitboard set = bb[8 * colour + type]; set; set &= set - 1) {
+                int square = lowestSquare(set);
+                Bitboard a = pieceAttackSet(type, square, empty);
+                Bitboard x = type == KNIGHT ? a : pieceAttackSet(type, square, pawnsOnlyEmpty);
+                attacks |= a;
+                xray |= x;
+                // More pieces than the lists hold cannot arise in play; such extras still count in
+                // the unions but are left out of the lists.
+                if (count < MAX_ATTACKERS) {
+                    attackList[colour][count] = a;
+                    xrayAttackList[colour][count] = x;
+                    attackerType[colour][count] = uchar(type);
+                    attackerSquare[colour][count] = uchar(square);
+                    ++count;
+                }
+            }
+        }
+        attackerCount[colour] = count;
+        pieceAttacks[colour] = attacks;
+        xrayAttacks[colour] = xray;
+    }
+}
+
+void Evaluator::fillPawnSets() {
+    PawnSets s = computePawnSets(board->bitboards[WHITE_PAWN], board->bitboards[BLACK_PAWN]);
+    for (int c = 0; c < 2; ++c) {
+        pawnAttacks[c] = s.attacks[c];
+        pawnHoles[c] = s.holes[c];
+        blockedPawns[c] = s.blocked[c];
+        passedPawns[c] = s.passed[c];
+    }
+}
+
+namespace {
+
+int weakPawnScore(const WeakPawns& w, bool endgame) {
+    auto pick = [endgame](Weight x) { return endgame ? x.eg : x.mg; };
+    return pick(DOUBLED_PAWN) * w.doubled + pick(BACKWARD_PAWN) * w.backward +
+           pick(ISOLATED_PAWN) * w.isolated + pick(BACKWARD_OPEN_PAWN) * w.backwardOpen;
+}
+
+int passedPawnScore(int colour, Bitboard passed, Bitboard ownPawnAttacks, bool endgame) {
+    int n = popCount(passed);
+    int defended = popCount(passed & ownPawnAttacks);
+    if (endgame)
+        return PASSED_PAWN.eg * n + PASSED_PAWN_DEFENDED.eg * defended +
+               sumByRelativeRank(colour, passed, PASSED_PAWN_RANK_BONUS_EG);
+    return PASSED_PAWN.mg * n + PASSED_PAWN_DEFENDED.mg * defended +
+           sumByRelativeRank(colour, passed, PASSED_PAWN_RANK_BONUS_MG);
+}
+
+} // namespace
+
+int Evaluator::evaluatePawnStructure() {
+    Bitboard wp = board->bitboards[WHITE_PAWN];
+    Bitboard bp = board->bitboards[BLACK_PAWN];
+    PawnHashEntry* entry = pawnTableSize ? &pawnTable[pawnKey & pawnTableMask] : nullptr;
+    int mg, eg;
+    if (entry && entry->whitePawns == wp && entry->blackPawns == bp) {
+        for (int c = 0; c < 2; ++c) {
+            pawnAttacks[c] = entry->pawnAttacks[c];
+            pawnHoles[c] = entry->pawnHoles[c];
+            blockedPawns[c] = entry->blockedPawns[c];
+            passedPawns[c] = entry->passedPawns[c];
+        }
+        mg = entry->scoreMg;
+        eg = entry->scoreEg;
+    } else {
+        PawnSets s = computePawnSets(wp, bp);
+        for (int c = 0; c < 2; ++c) {
+            pawnAttacks[c] = s.attacks[c];
+            pawnHoles[c] = s.holes[c];
+            blockedPawns[c] = s.blocked[c];
+            passedPawns[c] = s.passed[c];
+        }
+        WeakPawns weakWhite = countWeakPawns(WHITE, wp, bp, s);
+        WeakPawns weakBlack = countWeakPawns(BLACK, wp, bp, s);
+        SpaceSums space = computeSpaceSums(wp | bp);
+        int spaceMg = SPACE_S1.mg * space.s1() + SPACE_S2.mg * space.s2() + SPACE_S3.mg * space.s3() +
+                      SPACE_S4.mg * space.s4();
+        int spaceEg = SPACE_S1.eg * space.s1() + SPACE_S2.eg * space.s2() + SPACE_S3.eg * space.s3() +
+                      SPACE_S4.eg * space.s4();
+        int fullMg = weakPawnScore(weakWhite, false) - weakPawnScore(weakBlack, false) +
+                     passedPawnScore(WHITE, s.passed[0], s.attacks[0], false) -
+                     passedPawnScore(BLACK, s.passed[1], s.attacks[1], false) + spaceMg;
+        int fullEg = weakPawnScore(weakWhite, true) - weakPawnScore(weakBlack, true) +
+                     passedPawnScore(WHITE, s.passed[0], s.attacks[0], true) -
+                     passedPawnScore(BLACK, s.passed[1], s.attacks[1], true) + spaceEg +
+                     PAWN_HOLE.eg * (popCount(s.holes[0]) - popCount(s.holes[1]));
+        // The table keeps 16-bit scores; use the stored values so hits and misses agree.
+        std::int16_t storedMg = std::int16_t(fullMg), storedEg = std::int16_t(fullEg);
+        if (entry) {
+            entry->whitePawns = wp;
+            entry->blackPawns = bp;
+            for (int c = 0; c < 2; ++c) {
+                entry->pawnAttacks[c] = s.attacks[c];
+                entry->pawnHoles[c] = s.holes[c];
+                entry->blockedPawns[c] = s.blocked[c];
+                entry->passedPawns[c] = s.passed[c];
+            }
+            entry->scoreMg = storedMg;
+            entry->scoreEg = storedEg;
+        }
+        mg = storedMg;
+        eg = storedEg;
+    }
+    return (gamePhase * mg + (GAMEPHASE_MAX - gamePhase) * eg) / GAMEPHASE_MAX;
+}
+
+int Evaluator::evaluate() {
+    const Bitboard* bb = board->bitboards;
+    Bitboard wp = bb[WHITE_PAWN], bp = bb[BLACK_PAWN];
+    Bitboard pawns = wp | bp;
+    Bitboard kings = bb[WHITE_KING] | bb[BLACK_KING];
+    Bitboard occupied = bb[OCCUPIED_SQUARES];
+
+    // 1. Pawn endings (the bare kings included).
+    if ((occupied & ~(pawns | kings)) == 0) return evaluatePawnEnding();
+
+    // 2. Draws without pawns: a lone minor piece, or one minor piece on each side.
+    if (pawns == 0) {
+        Bitboard pieces = occupied & ~kings;
+        Bitboard whiteMinors = bb[WHITE_KNIGHT] | bb[WHITE_BISHOP];
+        Bitboard blackMinors = bb[BLACK_KNIGHT] | bb[BLACK_BISHOP];
+        int n = popCount(pieces);
+        if (n == 1 && (pieces & (whiteMinors | blackMinors))) return 0;
+        if (n == 2 && popCount(whiteMinors) == 1 && popCount(blackMinors) == 1) return 0;
+    }
+
+    // 3. Phase.
+    gamePhase = computePhase();
+    const int phase = gamePhase;
+    auto tapered = [phase](Weight w) { return (w.mg * phase + w.eg * (GAMEPHASE_MAX - phase)) / GAMEPHASE_MAX; };
+
+    // 4. Material.
+    int score = 0;
+    for (int type : {int(PAWN), int(KNIGHT), int(BISHOP), int(ROOK), int(QUEEN)}) {
+        int diff = popCount(bb[type]) - popCount(bb[type + 8]);
+        if (diff) score += tapered({PIECE_VALUES_MG[type], PIECE_VALUES_EG[type]}) * diff;
+    }
+
+    // 5. Attack lists.  6. Pawn structure.
+    buildAttackLists();
+    score += evaluatePawnStructure();
+
+    const Bitboard allPawnPieces[2] = {wp, bp};
+    const Bitboard own[2] = {bb[WHITE_PIECES], bb[BLACK_PIECES]};
+    const Bitboard blockedAll = blockedPawns[0] | blockedPawns[1];
+    const int blockedCount = popCount(blockedAll);
+
+    int sideScore[2] = {0, 0};
+    for (int c = 0; c < 2; ++c) {
+        const int e = c ^ 1;
+        const int base = 8 * c;
+        int s = 0;
+
+        // 7. Undefended pieces (defence by the king does not count).
+        Bitboard undefended = ~(pawnAttacks[c] | pieceAttacks[c]);
+        for (int type : {int(PAWN), int(KNIGHT), int(BISHOP), int(ROOK), int(QUEEN)}) {
+            int n = popCount(bb[base + type] & undefended);
+            if (n) s += n * tapered({PIECE_UNPROTECTED_BONUS_MG[type], PIECE_UNPROTECTED_BONUS_EG[type]});
+        }
+
+        // 8. Passed pawns, dynamic part.
+        Bitboard passers = passedPawns[c];
+        if (passers) {
+            Bitboard stops = pawnStops(c, passers);
+            s += popCount(stops & pieceAttacks[e]) * tapered(PASSER_STOP_ATTACKED);
+            s += popCount(stops & own[e]) * tapered(PASSER_STOP_OCCUPIED);
+            Bitboard behind = c == WHITE ? southFill(passers) : northFill(passers);
+            s += popCount(bb[base + ROOK] & behind) * tapered(ROOK_BEHIND_PASSER);
+        }
+
+        // 9. King safety, tapered as a whole.
+        for (Bitboard kingSet = bb[base + KING]; kingSet; kingSet &= kingSet - 1) {
+            int k = lowestSquare(kingSet);
+            int f = k & 7, r = k >> 3;
+            Bitboard zone = MOVEGEN_MASK_KING[k];
+            int egPart = KING_ZONE_PAWN_EG * popCount(pawns & zone) - (2 * f - 7) * (2 * f - 7) -
+                         (2 * r - 7) * (2 * r - 7);
+            int firstFile = f - 1 < 5 ? f - 1 : 5;
+            if (firstFile < 0) firstFile = 0;
+            int lastFile = f + 1 > 2 ? f + 1 : 2;
+            if (lastFile > 7) lastFile = 7;
+            int filesNoOwn = 0, ownShelter = 0, enemyStorm = 0, filesNoEnemy = 0;
+            for (int file = firstFile; file <= lastFile; ++file) {
+                Bitboard fileMask = FILE_A_SQUARES << file;
+                Bitboard ownOnFile = allPawnPieces[c] & fileMask;
+                Bitboard enemyOnFile = allPawnPieces[e] & fileMask;
+                // Nearest to the king's first rank: lowest square for White, highest for Black.
+                if (!ownOnFile) {
+                    ++filesNoOwn;
+                } else {
+                    int sq = c == WHITE ? lowestSquare(ownOnFile) : 63 - __builtin_clzll(ownOnFile);
+                    ownShelter += 6 - relativeRank(c, sq);
+                }
+                if (!enemyOnFile) {
+                    ++filesNoEnemy;
+                } else {
+                    int sq = c == WHITE ? lowestSquare(enemyOnFile) : 63 - __builtin_clzll(enemyOnFile);
+                    enemyStorm += 6 - relativeRank(c, sq);
+                }
+            }
+            int safety = KING_FILE_NO_OWN_PAWN * filesNoOwn + KING_OWN_SHELTER * ownShelter +
+                         KING_ENEMY_STORM * enemyStorm + KING_FILE_NO_ENEMY_PAWN * filesNoEnemy +
+                         KING_ZONE_ATTACKED_SQUARE * popCount(zone & (pawnAttacks[e] | pieceAttacks[e]));
+            int attackers = 0, xrayAttackers = 0;
+            for (int j = 0; j < attackerCount[e]; ++j) {
+                Bitboard hit = zone & attackList[e][j];
+                if (hit) {
+                    ++attackers;
+                    safety += popCount(hit) * KING_SAFETY_PIECE_ATTACKING_BONUS[attackerType[e][j]];
+                }
+                if (zone & xrayAttackList[e][j]) ++xrayAttackers;
+            }
+            int fd = f - 1 < 0 ? 1 - f : f - 1;
+            int fd6 = f - 6 < 0 ? 6 - f : f - 6;
+            int mgPart = KING_ATTACKERS * attackers + KING_ATTACKERS_SQUARED * attackers * attackers +
+                         KING_XRAY_ATTACKERS * xrayAttackers + safety +
+                         KING_ADVANCED * (relativeRank(c, k) + (fd < fd6 ? fd : fd6));
+            s += (egPart * (GAMEPHASE_MAX - phase) + mgPart * phase) / GAMEPHASE_MAX;
+        }
+
+        // 10. Knights.
+        Bitboard knights = bb[base + KNIGHT];
+        if (knights) {
+            Bitboard outposts = knights & pawnHoles[e];
+            s += popCount(outposts) * tapered(KNIGHT_OUTPOST);
+            s += popCount(outposts & pawnAttacks[c]) * tapered(KNIGHT_OUTPOST_DEFENDED);
+            s += blockedCount * popCount(knights) * tapered(KNIGHT_PER_BLOCKED_PAWN);
+            for (Bitboard set = knights; set; set &= set - 1) {
+                int sq = lowestSquare(set);
+                s += (KNIGHT_POSITION_BONUS_MG[c][sq] * phase +
+                      KNIGHT_POSITION_BONUS_EG[c][sq] * (GAMEPHASE_MAX - phase)) /
+                     GAMEPHASE_MAX;
+            }
+        }
+
+        // 11. Mobility (the middlegame and endgame tables are equal).
+        Bitboard safe = ~pawnAttacks[e];
+        for (int j = 0; j < attackerCount[c]; ++j) {
+            Bitboard m = attackList[c][j] & ~own[c];
+            int t = attackerType[c][j];
+            s += PIECE_NORMAL_MOBILITY_BONUS[t] * SQUARE_ROOTS[popCount(m)] +
+                 PIECE_SAFE_MOBILITY_BONUS[t] * SQUARE_ROOTS[popCount(m & safe)];
+        }
+
+        // 12. Bishops: the pair, and pawns on the square colours the bishops stand on.
+        Bitboard bishops = bb[base + BISHOP];
+        if (bishops) {
+            Bitboard colours = ((bishops & LIGHT_SQUARES) ? LIGHT_SQUARES : 0) |
+                               ((bishops & DARK_SQUARES) ? DARK_SQUARES : 0);
+            if (colours == (LIGHT_SQUARES | DARK_SQUARES)) s += tapered(BISHOP_PAIR);
+            Bitboard ownPawns = allPawnPieces[c], enemyPawns = allPawnPieces[e];
+            s += popCount(blockedPawns[c] & colours) * tapered(BISHOP_OWN_BLOCKED_PAWN);
+            s += popCount(pawnsStoppedBy(c, ownPawns, pawnAttacks[e]) & colours) * tapered(BISHOP_OWN_STOPPED_PAWN);
+            s += popCount(blockedPawns[e] & colours) * tapered(BISHOP_ENEMY_BLOCKED_PAWN);
+            s += (popCount(enemyPawns & colours) + popCount(pawnsStoppedBy(e, enemyPawns, pawnAttacks[c]) & colours)) *
+                 tapered(BISHOP_ENEMY_PAWN);
+        }
+
+        // 13. Rooks.
+        Bitboard rooks = bb[base + ROOK];
+        if (rooks) {
+            Bitboard seventh = c == WHITE ? 0x00FF000000000000ULL : 0xFF00ULL;
+            Bitboard noOwnAhead = c == WHITE ? ~southFill(wp) : ~northFill(bp);
+            s += popCount(rooks & seventh) * tapered(ROOK_SEVENTH_RANK);
+            s += popCount(rooks & noOwnAhead) * tapered(ROOK_NO_OWN_PAWN_AHEAD);
+            s += popCount(rooks & ~fileFill(pawns)) * tapered(ROOK_OPEN_FILE);
+        }
+
+        // 14. Control of the squares the enemy pawns can never attack.
+        Bitboard holes = pawnHoles[e];
+        Bitboard covered = pawnAttacks[c], twice = 0;
+        for (int j = 0; j < attackerCount[c]; ++j) {
+            Bitboard a = holes & attackList[c][j];
+            twice |= covered & a;
+            covered |= a;
+        }
+        s += tapered(SQUARE_CONTROLLED) * popCount(covered) + tapered(SQUARE_CONTROLLED_TWICE) * popCount(twice);
+
+        sideScore[c] = s;
+    }
+    return score + sideScore[0] - sideScore[1];
+}

@@ -1,0 +1,64 @@
+// Positions with nothing but kings and pawns, the bare kings included. Plain integer weights, no
+// tapering, no pawn hash table; the only term of the evaluation that looks at the side to move.
+#include "core/tables.h"
+#include "eval/evaluator.h"
+#include "eval/pawns.h"
+#include "eval/weights.h"
+
+int Evaluator::evaluatePawnEnding() {
+    const Bitboard* bb = board->bitboards;
+    Bitboard wp = bb[WHITE_PAWN], bp = bb[BLACK_PAWN];
+    Bitboard pawns = wp | bp;
+
+    // 1. Pawn sets and phase (no pieces, so 0 in a real pawn ending).
+    PawnSets sets = computePawnSets(wp, bp);
+    for (int c = 0; c < 2; ++c) {
+        pawnAttacks[c] = sets.attacks[c];
+        pawnHoles[c] = sets.holes[c];
+        blockedPawns[c] = sets.blocked[c];
+        passedPawns[c] = sets.passed[c];
+    }
+    gamePhase = computePhase();
+
+    // 2. Material.
+    int score = PAWNEG_PAWN * (popCount(wp) - popCount(bp));
+
+    // 3. Passed pawns.
+    const Bitboard own[2] = {bb[WHITE_PIECES], bb[BLACK_PIECES]};
+    int side[2] = {0, 0};
+    for (int c = 0; c < 2; ++c) {
+        Bitboard passers = sets.passed[c];
+        side[c] += PAWNEG_PASSED_DEFENDED * popCount(passers & sets.attacks[c]) + PAWNEG_PASSED * popCount(passers) +
+                   sumByRelativeRank(c, passers, PASSED_PAWN_RANK_BONUS_PAWNEG) +
+                   PAWNEG_PASSED_STOP_OCCUPIED * popCount(pawnStops(c, passers) & own[c ^ 1]);
+
+        // 5. Weak pawns.
+        WeakPawns w = countWeakPawns(c, wp, bp, sets);
+        side[c] += PAWNEG_DOUBLED * w.doubled + PAWNEG_BACKWARD * w.backward + PAWNEG_ISOLATED * w.isolated +
+                   PAWNEG_BACKWARD_OPEN * w.backwardOpen;
+
+        // 6-8. Pawns without pawn defence, holes, pawn attacks on enemy holes.
+        Bitboard ownPawns = c == WHITE ? wp : bp;
+        side[c] += PAWNEG_UNDEFENDED_PAWN * popCount(ownPawns & ~sets.attacks[c]) +
+                   PAWNEG_HOLE * popCount(sets.holes[c]) +
+                   PAWNEG_ATTACK_ON_HOLE * popCount(sets.attacks[c] & sets.holes[c ^ 1]);
+
+        // 9. Kings: centralisation and pawns in the zone.
+        for (Bitboard kingSet = bb[8 * c + KING]; kingSet; kingSet &= kingSet - 1) {
+            int k = lowestSquare(kingSet);
+            int f = k & 7, r = k >> 3;
+            int squares = (2 * f - 7) * (2 * f - 7) + (2 * r - 7) * (2 * r - 7);
+            side[c] += -6 * squares / 4 + PAWNEG_KING_ZONE_PAWN * popCount(pawns & MOVEGEN_MASK_KING[k]);
+        }
+    }
+    score += side[0] - side[1];
+
+    // 4. Space (the sums are already White minus Black).
+    SpaceSums space = computeSpaceSums(pawns);
+    score += PAWNEG_SPACE[0] * space.s1() + PAWNEG_SPACE[1] * space.s2() + PAWNEG_SPACE[2] * space.s3() +
+             PAWNEG_SPACE[3] * space.s4();
+
+    // 10. Side to move.
+    score += board->sideToMove == WHITE ? PAWNEG_SIDE_TO_MOVE : -PAWNEG_SIDE_TO_MOVE;
+    return score;
+}
