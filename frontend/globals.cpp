@@ -1,0 +1,23 @@
+// Every long-lived object of the engine, in one translation unit so that they are constructed in
+// the order written here: each object is built after the ones it reads while being built.
+#include "frontend/globals.h"
+
+#include "eval/evaluator.h"
+#include "frontend/output.h"
+#include "knowledge/book.h"
+#include "knowledge/tablebase.h"
+#include "search/player.h"
+#include "search/searcher.h"
+
+Board board;        // all zeros until a position is set
+Board xboard_board; // all zeros until a position is set
+std::vector<Move> moveList;
+// The player only stores the addresses of the objects below; it uses none of them while being built.
+Player player(board, evaluator, tb, openingbook, searcher, showThinking, sendMove, sendGameOver);
+Evaluator evaluator(board);
+Tablebase tb;
+OpeningBook openingbook(board, DEFAULT_OPENINGBOOK_PATH);
+Searcher searcher(board, evaluator, tb, openingbook);
+int xboard_state = XBOARD_STATE_FORCE;
+bool post = false;
+bool xboard_show_extra_info = false;

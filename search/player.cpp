@@ -1,0 +1,244 @@
+#include "search/player.h"
+
+#include <chrono>
+
+#include "eval/evaluator.h"
+#include "knowledge/book.h"
+#include "search/searcher.h"
+
+namespace {
+
+constexpr int BOOK_PLY_LIMIT = 23;      // the book is asked during the first twelve moves of each side
+constexpr int DEFAULT_DEPTH_LIMIT = 1000; // iteration limit when maxDepth is 0
+constexpr std::int64_t CLOCK_LIMIT_MAX = std::int64_t(1) << 62; // larger clocks are nonsense
+constexpr std::int64_t EXTRA_TIME_CLOCK_MAX = std::int64_t(1) << 30;
+constexpr auto STOP_POLL = std::chrono::microseconds(100);
+
+// True when m is a legal move of the side to move on board.
+bool isLegalMove(Board& board, Move m) {
+    if (!isRealMove(m)) return false;
+    Move moves[256];
+    int count = board.generateMoves(moves);
+    for (int i = 0; i < count; i++) {
+        if (moves[i] != m) continue;
+        const int mover = board.sideToMove;
+        board.move(m);
+        const bool legal = !board.isInCheck(mover);
+        board.undoMove(m);
+        return legal;
+    }
+    return false;
+}
+
+} // namespace
+
+std::int64_t monotonicMicroseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+Player::Player(Board& board, Evaluator& evaluator, Tablebase& tablebase, OpeningBook& openingBook,
+               Searcher& searcher, ShowThinkingFunction showThinking, SendMoveFunction sendMove,
+               SendGameOverFunction sendGameOver)
+    : board(&board), evaluator(&evaluator), tablebase(&tablebase), openingBook(&openingBook),
+      searcher(&searcher), showThinkingCallback(showThinking), sendMoveCallback(sendMove),
+      sendGameOverCallback(sendGameOver) {}
+
+Player::~Player() { forceStopThinking(); }
+
+void Player::computeTimeLimits(std::int64_t& limit, std::int64_t& extra) const {
+    const std::int64_t inc = increment.load();
+    if (fixedTimePerMove.load()) {
+        limit = timePerMove.load() * 9 / 10;
+        if (limit <= 0) limit = 1;
+        extra = 0;
+        return;
+    }
+    const std::int64_t t = clocks[engineColour.load() & 1].load();
+    if (t < 0 || t > CLOCK_LIMIT_MAX) {
+        limit = 1;
+        extra = 0;
+        return;
+    }
+    std::int64_t movesToGo = 41;
+    const std::uint32_t session = movesPerSession.load();
+    if (session != 0) {
+        const std::int64_t remaining = session - movesPlayed.load() % session;
+        movesToGo = remaining <= 39 ? remaining + 1 : 41;
+    }
+    const std::int64_t raw = std::max<std::int64_t>(t - inc, 0) / movesToGo + inc * 9 / 10;
+    limit = raw <= 0 ? 1 : raw;
+    extra = t > EXTRA_TIME_CLOCK_MAX ? 0 : std::max<std::int64_t>(0, std::min(2 * raw, (t >> 1) - raw));
+}
+
+void Player::startMyTurn() {
+    turnStart = monotonicMicroseconds();
+    std::int64_t limit, extra;
+    computeTimeLimits(limit, extra);
+
+    // Ponder hit: the running search becomes the engine's own. The compare-and-swap excludes the
+    // thread's own end of the ponder search, which swaps PONDERING for ANALYZING.
+    if (state.load() == STATE_PONDERING) {
+        const Move expected = ponderMove.load();
+        int s = STATE_PONDERING;
+        if (state.compare_exchange_strong(s, STATE_THINKING)) {
+            searcher->setTimelimit(limit);
+            return;
+        }
+        // The ponder search ended by itself and takes the expected move back: play it again.
+        forceStopThinking();
+        makeMove(expected);
+    } else if (state.load() != STATE_IDLE) {
+        forceStopThinking(); // never join a thread that is still searching
+    }
+    if (thinkerThread.joinable()) thinkerThread.join();
+    state = STATE_THINKING;
+    thinkerThread = std::thread(&Player::thinkerThreadFunction, this, long(limit), long(extra));
+}
+
+void Player::startAnalyzing() {
+    forceStopThinking();
+    state = STATE_ANALYZING;
+    thinkerThread = std::thread(&Player::thinkerThreadFunction, this, 0L, 0L);
+}
+
+void Player::forceStopThinking(bool) {
+    int s = STATE_THINKING;
+    state.compare_exchange_strong(s, STATE_ANALYZING); // a stopped own-move search does not play
+    while (state.load() != STATE_IDLE) {
+        searcher->aborted = true;
+        std::this_thread::sleep_for(STOP_POLL);
+    }
+    if (thinkerThread.joinable()) thinkerThread.join();
+}
+
+void Player::playMove(Move m) {
+    board->move(m);
+    evaluator->moveMade(m);
+    playedMoves.push_back(m);
+}
+
+void Player::takeBack() {
+    const Move m = playedMoves.back();
+    playedMoves.pop_back();
+    board->undoMove(m);
+    evaluator->undoMove(m);
+}
+
+bool Player::makeMove(Move m) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!board->canMakeMove()) return false;
+    playMove(m);
+    return true;
+}
+
+bool Player::undoMove() {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (playedMoves.empty()) return false;
+    takeBack();
+    return true;
+}
+
+bool Player::setPosition(const char* fen) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!board->setFen(fen)) return false;
+    evaluator->initMaterial();
+    playedMoves.clear();
+    return true;
+}
+
+void Player::thinkerThreadFunction(long limit, long extra) {
+    std::lock_guard<std::mutex> lock(mutex);
+    Searcher& s = *searcher;
+    bool ponderMoveOnBoard = false; // the expected reply is on the board and not yet confirmed
+
+    // 1. and 3. Prepare the searcher and start its clock. A ponder search is prepared before it
+    // announces itself, so that a ponder hit's deadline cannot be overwritten by the preparation.
+    auto prepare = [&](long timeLimit) {
+        s.prepareSearch();
+        s.startClock(timeLimit, extra);
+    };
+    prepare(limit);
+
+    for (;;) {
+        const int depthLimit = maxDepth.load() > 0 ? maxDepth.load() : DEFAULT_DEPTH_LIMIT;
+        Move best = NO_MOVE;
+
+        // 2. Opening book.
+        bool bookMove = false;
+        if (s.openingBook && board->ply <= BOOK_PLY_LIMIT) {
+            const Move m = s.openingBook->selectRandomMove();
+            if (m != NO_MOVE) {
+                s.pvTable[0][0] = m;
+                s.pvTable[0][1] = NO_MOVE;
+                best = m;
+                bookMove = true;
+            }
+        }
+
+        if (!bookMove) {
+            // 4. The root moves; 5. tablebase at the root, else iterative deepening.
+            s.generateRootMoves();
+            int score = 0;
+            if (s.probeRootTablebase(&score)) {
+                best = s.pvTable[0][0];
+                if (showThinkingCallback)
+                    showThinkingCallback(1, score, s.nodes, s.pvTable[0],
+                                         (unsigned long long)((Searcher::now() - s.startTime) / 1000),
+                                         s.maxPly - s.rootPly, s.tbHits);
+            } else {
+                s.iterativeDeepening(depthLimit, limit != 0, showThinkingCallback, nullptr);
+                best = s.rootHasMove() ? s.rootBestMove() : NO_MOVE;
+            }
+        }
+
+        // 6. Play only an own-move search. A ponder search ends by swapping PONDERING for
+        // ANALYZING; if that fails, a ponder hit came first and the search is the engine's own.
+        bool play;
+        if (ponderMoveOnBoard) {
+            int st = STATE_PONDERING;
+            if (state.compare_exchange_strong(st, STATE_ANALYZING)) {
+                play = false;
+            } else {
+                ponderMoveOnBoard = false; // the hit made the expected reply a real move
+                play = st == STATE_THINKING;
+            }
+        } else {
+            play = state.load() == STATE_THINKING;
+        }
+        if (!play) break;
+        if (best == NO_MOVE || !board->canMakeMove()) {
+            if (sendGameOverCallback) sendGameOverCallback();
+            break;
+        }
+
+        // 7. Play the move. The clock is charged before the move goes out, so that the interface's
+        // own "time" for the next turn, which follows the move, is the one that stays.
+        const int colour = engineColour.load() & 1;
+        clocks[colour] += increment.load() - (monotonicMicroseconds() - turnStart.load());
+        const std::uint32_t played = ++movesPlayed;
+        const std::uint32_t session = movesPerSession.load();
+        if (session != 0 && played % session == 0) clocks[colour] += baseTime.load();
+        if (sendMoveCallback) sendMoveCallback(best);
+        playMove(best);
+
+        if (!ponder.load()) break;
+        const Move expected = s.pvTable[0][1];
+        if (!board->canMakeMove() || !isLegalMove(*board, expected)) break;
+        ponderMove = expected;
+        playMove(expected);
+        limit = 0; // extra keeps its value
+        prepare(limit);
+        int st = STATE_THINKING;
+        if (!state.compare_exchange_strong(st, STATE_PONDERING)) { // told to stop meanwhile
+            takeBack();
+            break;
+        }
+        ponderMoveOnBoard = true;
+    }
+
+    // 8. A ponder search that ended without the expected move being played takes it back.
+    if (ponderMoveOnBoard) takeBack();
+    state = STATE_IDLE;
+}
