@@ -1,0 +1,153 @@
+// Runs the real program with arguments and a whole standard input over pipes, and collects what it
+// writes. A run that does not end within the time-out is killed and reported as hung, so a hang
+// fails the test instead of blocking the suite. MORVAKIN_LAUNCHER (for example "qemu-i386-static"
+// or "wine") is put in front of the program when set.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace consoletest {
+
+struct RunResult {
+    std::string out;
+    std::string err;
+    int exitCode = -1;  // exit status when the program ended normally
+    int signal = 0;     // the signal that ended it, 0 when none
+    bool hung = false;  // killed after the time-out
+};
+
+inline std::vector<std::string> launcherWords() {
+    std::vector<std::string> words;
+    const char* launcher = std::getenv("MORVAKIN_LAUNCHER");
+    if (launcher == nullptr) return words;
+    std::istringstream in(launcher);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// Starts the program in directory dir (empty: the current one) and feeds it input, then closes its
+// standard input.
+inline RunResult runProgram(const std::vector<std::string>& args, const std::string& input,
+                            const std::string& dir = "", int timeoutSeconds = 300) {
+    RunResult result;
+    int inPipe[2], outPipe[2], errPipe[2];
+    if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) return result;
+
+    std::vector<std::string> words = launcherWords();
+    words.push_back(MORVAKIN_BINARY);
+    words.insert(words.end(), args.begin(), args.end());
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(inPipe[0], 0);
+        dup2(outPipe[1], 1);
+        dup2(errPipe[1], 2);
+        for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
+        if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(inPipe[0]);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    signal(SIGPIPE, SIG_IGN);
+    fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
+
+    size_t written = 0;
+    int inFd = inPipe[1];
+    if (input.empty()) {
+        close(inFd);
+        inFd = -1;
+    }
+    bool outOpen = true, errOpen = true;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    char buffer[65536];
+    while (outOpen || errOpen) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            result.hung = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        pollfd fds[3];
+        int n = 0;
+        int outIndex = -1, errIndex = -1, inIndex = -1;
+        if (outOpen) fds[outIndex = n++] = {outPipe[0], POLLIN, 0};
+        if (errOpen) fds[errIndex = n++] = {errPipe[0], POLLIN, 0};
+        if (inFd >= 0) fds[inIndex = n++] = {inFd, POLLOUT, 0};
+        if (poll(fds, n, static_cast<int>(std::min<long long>(left.count(), 1000))) < 0) continue;
+        if (outIndex >= 0 && fds[outIndex].revents) {
+            ssize_t got = read(outPipe[0], buffer, sizeof buffer);
+            if (got > 0) result.out.append(buffer, got);
+            else outOpen = false;
+        }
+        if (errIndex >= 0 && fds[errIndex].revents) {
+            ssize_t got = read(errPipe[0], buffer, sizeof buffer);
+            if (got > 0) result.err.append(buffer, got);
+            else errOpen = false;
+        }
+        if (inIndex >= 0 && fds[inIndex].revents) {
+            ssize_t put = (fds[inIndex].revents & POLLOUT)
+                              ? write(inFd, input.data() + written, input.size() - written)
+                              : -1;
+            if (put > 0) written += put;
+            if (put < 0 || written == input.size()) {
+                close(inFd);
+                inFd = -1;
+            }
+        }
+    }
+    if (inFd >= 0) close(inFd);
+    close(outPipe[0]);
+    close(errPipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    return result;
+}
+
+// Splits text into lines without their line breaks.
+inline std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+inline bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Number of non-overlapping occurrences of needle in text.
+inline int countOf(const std::string& text, const std::string& needle) {
+    int count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
+        ++count;
+    return count;
+}
+
+// A fresh empty directory for one run, so that no stray book.bin or Gaviota/ of the working
+// directory changes what the program sees.
+inline std::string makeTempDir() {
+    char pattern[] = "/tmp/morvakin-console-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    return made ? std::string(made) : std::string("/tmp");
+}
+
+} // namespace consoletest

@@ -1,0 +1,138 @@
+// The command line parser on its own: modes, sizes, paths, flags and malformed options.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/globals.h"
+#include "frontend/options.h"
+
+namespace {
+
+struct Settings {
+    StartMode mode = MODE_XBOARD;
+    bool readEvaluatorParams = false;
+    unsigned ttSizeMiB = 0;
+    unsigned pawnTableSizeMiB = 0;
+    unsigned tablebaseCacheMiB = 32;
+    std::vector<std::string> tablebasePaths;
+    std::string openingBookPath = "book.bin";
+    int showExtra = 0;
+
+    bool operator==(const Settings&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Settings& s) {
+    out << "mode " << s.mode << " p " << s.readEvaluatorParams << " tt " << s.ttSizeMiB << " pt "
+        << s.pawnTableSizeMiB << " gav " << s.tablebaseCacheMiB << " paths [";
+    for (const auto& p : s.tablebasePaths) out << p << ";";
+    return out << "] book " << s.openingBookPath << " showextra " << s.showExtra;
+}
+
+// Runs the parser on a command line (the program name is added) starting from the defaults.
+Settings parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "morvakin");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Settings s;
+    parse_options(static_cast<int>(args.size()), argv.data(), s.mode, s.readEvaluatorParams, s.ttSizeMiB,
+                  s.pawnTableSizeMiB, s.tablebaseCacheMiB, s.tablebasePaths, s.openingBookPath, s.showExtra);
+    return s;
+}
+
+Settings with(void (*change)(Settings&)) {
+    Settings s;
+    change(s);
+    return s;
+}
+
+struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    Settings expected;
+};
+
+TEST(OptionsParse, CommandLinesGiveTheirSettings) {
+    const Case cases[] = {
+        {"no arguments keep every default", {}, Settings{}},
+        {"last mode wins: standard then x", {"--mode-standard", "-x"}, Settings{}},
+        {"last mode wins: e then d", {"-e", "-d"}, with([](Settings& s) { s.mode = MODE_STANDARD; })},
+        {"short list mode", {"-l"}, with([](Settings& s) { s.mode = MODE_EVALUATOR_LIST; })},
+        {"long test mode", {"--mode-evaluatortest"}, with([](Settings& s) { s.mode = MODE_EVALUATOR_TEST; })},
+        {"grouped short options", {"-pd"}, with([](Settings& s) {
+             s.mode = MODE_STANDARD;
+             s.readEvaluatorParams = true;
+         })},
+        {"p keeps the mode", {"-p"}, with([](Settings& s) { s.readEvaluatorParams = true; })},
+        {"sizes after = and as next word", {"--ttsize=100", "--ptsize", "8", "--gavsize=0"}, with([](Settings& s) {
+             s.ttSizeMiB = 100;
+             s.pawnTableSizeMiB = 8;
+             s.tablebaseCacheMiB = 0;
+         })},
+        {"text that is no number gives 0", {"--ttsize=abc", "--gavsize=x"}, with([](Settings& s) {
+             s.tablebaseCacheMiB = 0;
+         })},
+        {"leading digits are read", {"--ptsize=16MiB"}, with([](Settings& s) { s.pawnTableSizeMiB = 16; })},
+        {"negative sizes give 0", {"--ttsize=-5", "--gavsize=-1"}, with([](Settings& s) { s.tablebaseCacheMiB = 0; })},
+        {"4096 MiB and more are capped", {"--ttsize=4096", "--ptsize=99999999999999999999999", "--gavsize=5000"},
+         with([](Settings& s) {
+             s.ttSizeMiB = 4095;
+             s.pawnTableSizeMiB = 4095;
+             s.tablebaseCacheMiB = 4095;
+         })},
+        {"4095 MiB is kept", {"--ttsize=4095"}, with([](Settings& s) { s.ttSizeMiB = 4095; })},
+        {"gavpath appends in order", {"--gavpath=a", "--gavpath", "b"}, with([](Settings& s) {
+             s.tablebasePaths = {"a", "b"};
+         })},
+        {"obpath replaces the book", {"--obpath=x.bin", "--obpath=y.bin"}, with([](Settings& s) {
+             s.openingBookPath = "y.bin";
+         })},
+        {"showextra sets the flag", {"--showextra"}, with([](Settings& s) { s.showExtra = 1; })},
+        {"t has no short form: 64 is a plain word", {"-t", "64"}, Settings{}},
+        {"unknown long option is skipped", {"--bogus", "-d"}, with([](Settings& s) { s.mode = MODE_STANDARD; })},
+        {"missing argument at the end", {"-l", "--ttsize"}, with([](Settings& s) { s.mode = MODE_EVALUATOR_LIST; })},
+        {"ambiguous abbreviation is skipped", {"--mode-e"}, Settings{}},
+        {"unique abbreviation is accepted", {"--tts=7", "--mode-s"}, with([](Settings& s) {
+             s.ttSizeMiB = 7;
+             s.mode = MODE_STANDARD;
+         })},
+        {"non-option words are ignored", {"foo", "--ttsize=3", "bar"}, with([](Settings& s) { s.ttSizeMiB = 3; })},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse(c.args), c.expected) << c.name;
+}
+
+TEST(OptionsParse, ParsingTwiceStartsAfresh) {
+    // A parser that kept its scan position would miss every option of the second line.
+    parse({"--ttsize=5", "-d"});
+    EXPECT_EQ(parse({"-e", "--gavpath=z"}), with([](Settings& s) {
+                  s.mode = MODE_EVALUATOR_TEST;
+                  s.tablebasePaths = {"z"};
+              }));
+}
+
+TEST(OptionsParse, ShowExtraSetsTheGlobalFlag) {
+    for (bool given : {true, false, true}) {
+        std::vector<std::string> args = {"morvakin"};
+        if (given) args.push_back("--showextra");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        Settings s;
+        parse_options(static_cast<int>(args.size()), argv.data(), s.mode, s.readEvaluatorParams, s.ttSizeMiB,
+                      s.pawnTableSizeMiB, s.tablebaseCacheMiB, s.tablebasePaths, s.openingBookPath);
+        EXPECT_EQ(xboard_show_extra_info, given);
+    }
+}
+
+TEST(OptionsParse, SizeTextTable) {
+    const struct {
+        const char* text;
+        unsigned expected;
+    } cases[] = {{"0", 0}, {"1", 1}, {" 12", 12}, {"4095", 4095}, {"4096", 4095}, {"-1", 0}, {"", 0},
+                 {"MiB", 0}, {"0x40", 0}, {"18446744073709551617", 4095}};
+    for (const auto& c : cases) EXPECT_EQ(parseSizeMiB(c.text), c.expected) << '"' << c.text << '"';
+    EXPECT_EQ(parseSizeMiB(nullptr), 0u);
+}
+
+} // namespace
