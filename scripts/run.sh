@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh >&2
-cmake -S . -B build -DMORVAKIN_TESTS=OFF >&2
+cmake -S . -B build >&2
 cmake --build build -j"$(nproc)" --target morvakin >&2
 exec build/morvakin "$@"

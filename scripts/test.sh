@@ -8,7 +8,7 @@ jobs="$(nproc)"
 
 run_suite() { # build folder, extra cmake arguments...
   local dir=$1; shift
-  cmake -S . -B "$dir" "$@"
+  cmake -S . -B "$dir" -DMORVAKIN_TESTS=ON "$@"
   cmake --build "$dir" -j"$jobs"
   (cd "$dir" && ctest --output-on-failure -j"$jobs" ${CTEST_FILTER:+-R "$CTEST_FILTER"})
 }

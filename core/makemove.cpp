@@ -1,0 +1,194 @@
+// Making and taking back moves and null moves. Straight-line code over fixed arrays; the key is
+// updated by XOR on the way in and reloaded from the history on the way back.
+#include "core/board.h"
+#include "core/tables.h"
+
+void Board::insertPiece(uchar piece, uchar square) {
+    Bitboard bit = SQUARE_TO_BITBOARD[square];
+    uchar old = mailbox[square];
+    if (old) {
+        bitboards[old] &= ~bit;
+        bitboards[(old & 8) + 4] &= ~bit;
+        bitboards[EMPTY_SQUARES] |= bit;
+        key ^= ZOBRIST_SQUARE_PIECE[square][0] ^ ZOBRIST_SQUARE_PIECE[square][old];
+    }
+    bitboards[piece] |= bit;
+    bitboards[(piece & 8) + 4] |= bit;
+    bitboards[EMPTY_SQUARES] &= ~bit;
+    bitboards[OCCUPIED_SQUARES] = ~bitboards[EMPTY_SQUARES];
+    mailbox[square] = piece;
+    key ^= ZOBRIST_SQUARE_PIECE[square][0] ^ ZOBRIST_SQUARE_PIECE[square][piece];
+}
+
+void Board::movePiece(uchar from, uchar to) {
+    Bitboard fromBit = SQUARE_TO_BITBOARD[from], toBit = SQUARE_TO_BITBOARD[to];
+    uchar taken = mailbox[to];
+    if (taken) {
+        bitboards[taken] &= ~toBit;
+        bitboards[(taken & 8) + 4] &= ~toBit;
+    }
+    uchar piece = mailbox[from];
+    Bitboard both = fromBit | toBit;
+    bitboards[piece] ^= both;
+    bitboards[(piece & 8) + 4] ^= both;
+    bitboards[EMPTY_SQUARES] = (bitboards[EMPTY_SQUARES] | fromBit) & ~toBit;
+    bitboards[OCCUPIED_SQUARES] = ~bitboards[EMPTY_SQUARES];
+    mailbox[from] = 0;
+    mailbox[to] = piece;
+    key ^= ZOBRIST_SQUARE_PIECE[from][piece] ^ ZOBRIST_SQUARE_PIECE[from][0] ^
+           ZOBRIST_SQUARE_PIECE[to][taken] ^ ZOBRIST_SQUARE_PIECE[to][piece];
+}
+
+namespace {
+
+// Empties a square, whatever stands there, keeping bitboards, mailbox and key in step.
+inline void clearSquare(Board& b, uchar square) {
+    uchar piece = b.mailbox[square];
+    if (!piece) return;
+    Bitboard bit = SQUARE_TO_BITBOARD[square];
+    b.bitboards[piece] &= ~bit;
+    b.bitboards[(piece & 8) + 4] &= ~bit;
+    b.bitboards[EMPTY_SQUARES] |= bit;
+    b.bitboards[OCCUPIED_SQUARES] = ~b.bitboards[EMPTY_SQUARES];
+    b.mailbox[square] = 0;
+    b.key ^= ZOBRIST_SQUARE_PIECE[square][0] ^ ZOBRIST_SQUARE_PIECE[square][piece];
+}
+
+// Take-back reloads the key from the history, so its piece operations leave the key alone.
+inline void removeQuiet(Board& b, uchar square) {
+    uchar piece = b.mailbox[square];
+    Bitboard bit = SQUARE_TO_BITBOARD[square];
+    b.bitboards[piece] &= ~bit;
+    b.bitboards[(piece & 8) + 4] &= ~bit;
+    b.mailbox[square] = 0;
+}
+
+inline void placeQuiet(Board& b, uchar piece, uchar square) {
+    Bitboard bit = SQUARE_TO_BITBOARD[square];
+    b.bitboards[piece] |= bit;
+    b.bitboards[(piece & 8) + 4] |= bit;
+    b.mailbox[square] = piece;
+}
+
+constexpr uchar CASTLE_ROOK_CORNER[6] = {0, 7, 0, 0, 63, 56};
+
+} // namespace
+
+void Board::move(Move m) {
+    // The histories hold MAX_GAME_PLIES entries: callers check canMakeMove() first.
+    castlingHistory[ply][0] = castlingRights[0];
+    castlingHistory[ply][1] = castlingRights[1];
+    epHistory[ply] = epSquare;
+    halfmoveClockHistory[ply] = halfmoveClock;
+    keyHistory[ply] = key;
+
+    key ^= ZOBRIST_CASTLE[castlingRights[0]] ^ ZOBRIST_CASTLE[4 + castlingRights[1]] ^
+           ZOBRIST_EPSQUARE[epSquare] ^ ZOBRIST_MOVE[sideToMove];
+    ++halfmoveClock;
+    ++ply;
+    epSquare = 0;
+    sideToMove ^= 1;
+
+    const uchar from = uchar(moveFrom(m)), to = uchar(moveTo(m));
+    const int piece = movePieceCode(m), colour = piece >> 3;
+    if (const int castle = moveCastle(m)) {
+        const int index = 3 * colour + castle;
+        movePiece(MOVEGEN_CASTLE_KING_I[colour], MOVEGEN_CASTLE_KING_F[index]);
+        movePiece(CASTLE_ROOK_CORNER[index], MOVEGEN_CASTLE_NOTATTACKED[index]);
+        castlingRights[colour] = 0;
+    } else if (moveIsEnPassant(m)) {
+        clearSquare(*this, uchar(to > 31 ? to - 8 : to + 8));
+        movePiece(from, to);
+    } else if (const int promotion = movePromotion(m)) {
+        clearSquare(*this, from);
+        insertPiece(uchar(promotion), to);
+    } else {
+        movePiece(from, to);
+    }
+
+    if (moveCaptured(m)) halfmoveClock = 0;
+    switch (piece) {
+    case WHITE_PAWN:
+        halfmoveClock = 0;
+        if (to - from == 16) epSquare = uchar(to - 8);
+        break;
+    case BLACK_PAWN:
+        halfmoveClock = 0;
+        if (from - to == 16) epSquare = uchar(to + 8);
+        break;
+    case WHITE_KING: castlingRights[0] = 0; break;
+    case BLACK_KING: castlingRights[1] = 0; break;
+    case WHITE_ROOK:
+        if (from == 0) castlingRights[0] &= ~2;
+        if (from == 7) castlingRights[0] &= ~1;
+        break;
+    case BLACK_ROOK:
+        if (from == 56) castlingRights[1] &= ~2;
+        if (from == 63) castlingRights[1] &= ~1;
+        break;
+    default: break;
+    }
+    if (moveCaptured(m)) {
+        if (to == 0) castlingRights[0] &= ~2;
+        if (to == 7) castlingRights[0] &= ~1;
+        if (to == 56) castlingRights[1] &= ~2;
+        if (to == 63) castlingRights[1] &= ~1;
+    }
+
+    key ^= ZOBRIST_MOVE[sideToMove] ^ ZOBRIST_EPSQUARE[epSquare] ^ ZOBRIST_CASTLE[castlingRights[0]] ^
+           ZOBRIST_CASTLE[4 + castlingRights[1]];
+}
+
+void Board::undoMove(Move m) {
+    --ply;
+    epSquare = epHistory[ply];
+    halfmoveClock = halfmoveClockHistory[ply];
+    castlingRights[0] = castlingHistory[ply][0];
+    castlingRights[1] = castlingHistory[ply][1];
+    sideToMove ^= 1;
+
+    const uchar from = uchar(moveFrom(m)), to = uchar(moveTo(m));
+    const int piece = movePieceCode(m), colour = piece >> 3;
+    if (const int castle = moveCastle(m)) {
+        const int index = 3 * colour + castle;
+        removeQuiet(*this, MOVEGEN_CASTLE_KING_F[index]);
+        placeQuiet(*this, uchar(getColorPiece(colour, KING)), MOVEGEN_CASTLE_KING_I[colour]);
+        removeQuiet(*this, MOVEGEN_CASTLE_NOTATTACKED[index]);
+        placeQuiet(*this, uchar(getColorPiece(colour, ROOK)), CASTLE_ROOK_CORNER[index]);
+    } else {
+        removeQuiet(*this, to);
+        placeQuiet(*this, uchar(piece), from);
+        if (moveIsEnPassant(m)) {
+            placeQuiet(*this, uchar(moveCaptured(m)), uchar(colour == 0 ? epSquare - 8 : epSquare + 8));
+        } else if (const int captured = moveCaptured(m)) {
+            placeQuiet(*this, uchar(captured), to);
+        }
+    }
+    bitboards[OCCUPIED_SQUARES] = bitboards[WHITE_PIECES] | bitboards[BLACK_PIECES];
+    bitboards[EMPTY_SQUARES] = ~bitboards[OCCUPIED_SQUARES];
+    key = keyHistory[ply];
+}
+
+void Board::makeNullMove() {
+    castlingHistory[ply][0] = castlingRights[0];
+    castlingHistory[ply][1] = castlingRights[1];
+    epHistory[ply] = epSquare;
+    halfmoveClockHistory[ply] = halfmoveClock;
+    keyHistory[ply] = key;
+    key ^= ZOBRIST_EPSQUARE[epSquare] ^ ZOBRIST_EPSQUARE[0] ^ ZOBRIST_MOVE[sideToMove] ^
+           ZOBRIST_MOVE[sideToMove ^ 1];
+    epSquare = 0;
+    sideToMove ^= 1;
+    ++ply;
+    halfmoveClock = 0;
+}
+
+void Board::undoNullMove() {
+    --ply;
+    epSquare = epHistory[ply];
+    halfmoveClock = halfmoveClockHistory[ply];
+    castlingRights[0] = castlingHistory[ply][0];
+    castlingRights[1] = castlingHistory[ply][1];
+    sideToMove ^= 1;
+    key = keyHistory[ply];
+}

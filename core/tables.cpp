@@ -1,0 +1,245 @@
+#include "core/tables.h"
+
+#include <random>
+
+#include "eval/knighttables.h"
+
+uchar NAME_TO_PIECE[128];
+Bitboard SQUARE_TO_BITBOARD[64];
+Bitboard MOVEGEN_MASK_KING[64];
+Bitboard MOVEGEN_MASK_KNIGHT[64];
+Bitboard MOVEGEN_MASK_FILE[64];
+Bitboard MOVEGEN_MAGIC_FILE[64];
+Bitboard MOVEGEN_ATTACK_FILE[64][64];
+std::uint32_t MOVEGEN_SHIFT_RANK[64];
+Bitboard MOVEGEN_ATTACK_RANK[64][64];
+Bitboard MOVEGEN_MASK_SLASH[64];
+Bitboard MOVEGEN_MAGIC_SLASH[64];
+Bitboard MOVEGEN_ATTACK_SLASH[64][64];
+Bitboard MOVEGEN_MASK_SLOSH[64];
+Bitboard MOVEGEN_MAGIC_SLOSH[64];
+Bitboard MOVEGEN_ATTACK_SLOSH[64][64];
+Bitboard MOVEGEN_PAWN_MOVES[2][64];
+Bitboard MOVEGEN_PAWN_CAPTURES[2][64];
+Bitboard MOVEGEN_PAWN_DOUBLE_MASK_FROM[2];
+Bitboard MOVEGEN_PAWN_DOUBLE_MASK[64];
+uchar MOVEGEN_PAWN_DOUBLE_TARGET[64];
+Bitboard MOVEGEN_CASTLE_MASK[6];
+uchar MOVEGEN_CASTLE_NOTATTACKED[6];
+Bitboard MOVEGEN_SQUARES_BETWEEN[64][64];
+uchar NEXT_SQUARE_IN_DIRECTION[64][64];
+uchar IS_DIRECTION_FILERANK[64][64];
+uchar IS_DIRECTION_DIAGONAL[64][64];
+std::uint64_t ZOBRIST_SQUARE_PIECE[64][16];
+std::uint64_t ZOBRIST_EPSQUARE[64];
+std::uint64_t ZOBRIST_CASTLE[8];
+std::uint64_t ZOBRIST_MOVE[2];
+
+namespace {
+
+// Multipliers that gather the inner squares of a diagonal into bits 58-63, by diagonal number.
+constexpr Bitboard SLASH_MULTIPLIERS[15] = {0,
+                                            0,
+                                            0x0000100000000000ull,
+                                            0x0000202000000000ull,
+                                            0x0000404040000000ull,
+                                            0x0000808080800000ull,
+                                            0x0001010101010000ull,
+                                            0x0002020202020200ull,
+                                            0x0000020202020200ull,
+                                            0x0000000202020200ull,
+                                            0x0000000002020200ull,
+                                            0x0000000000020200ull,
+                                            0x0000000000000200ull,
+                                            0,
+                                            0};
+constexpr Bitboard SLOSH_MULTIPLIERS[15] = {0,
+                                            0,
+                                            0x0002000000000000ull,
+                                            0x0001040000000000ull,
+                                            0x0000820800000000ull,
+                                            0x0000410410000000ull,
+                                            0x0000208208200000ull,
+                                            0x0000104104104000ull,
+                                            0x0000001041041000ull,
+                                            0x0000000010410400ull,
+                                            0x0000000000104100ull,
+                                            0x0000000000001040ull,
+                                            0x0000000000000010ull,
+                                            0,
+                                            0};
+
+bool onBoard(int r, int f) { return r >= 0 && r < 8 && f >= 0 && f < 8; }
+
+Bitboard stepMask(int s, const int (*steps)[2], int count) {
+    Bitboard mask = 0;
+    for (int i = 0; i < count; ++i) {
+        int r = rankOf(s) + steps[i][0], f = fileOf(s) + steps[i][1];
+        if (onBoard(r, f)) mask |= 1ull << (8 * r + f);
+    }
+    return mask;
+}
+
+// Walks from s in direction (dr, df), adding squares; stops after an edge square or after a
+// square that the index marks as occupied. innerBit(r, f) gives the index bit of an inner square.
+template <class InnerBit>
+Bitboard walk(int s, int dr, int df, int index, InnerBit innerBit) {
+    Bitboard attacks = 0;
+    int r = rankOf(s) + dr, f = fileOf(s) + df;
+    while (onBoard(r, f)) {
+        attacks |= 1ull << (8 * r + f);
+        int bit = innerBit(r, f);
+        if (bit < 0 || !((index >> bit) & 1)) break;
+        r += dr;
+        f += df;
+    }
+    return attacks;
+}
+
+void initSlidingTables() {
+    for (int s = 0; s < 64; ++s) {
+        int f = fileOf(s), r = rankOf(s);
+        MOVEGEN_MAGIC_FILE[s] = 0x0001020408102000ull >> f;
+        MOVEGEN_MASK_FILE[s] = 0x0001010101010100ull << f;
+        MOVEGEN_SHIFT_RANK[s] = 8 * r + 1;
+    }
+    auto fileBit = [](int r, int) { return (r >= 1 && r <= 6) ? r - 1 : -1; };
+    auto rankBit = [](int, int f) { return (f >= 1 && f <= 6) ? f - 1 : -1; };
+    for (int s = 0; s < 64; ++s)
+        for (int i = 0; i < 64; ++i) {
+            MOVEGEN_ATTACK_FILE[s][i] = walk(s, -1, 0, i, fileBit) | walk(s, 1, 0, i, fileBit);
+            MOVEGEN_ATTACK_RANK[s][i] = walk(s, 0, -1, i, rankBit) | walk(s, 0, 1, i, rankBit);
+        }
+}
+
+void init_movegen_mask_diag() {
+    for (int s = 0; s < 64; ++s) {
+        int f = fileOf(s), r = rankOf(s);
+        MOVEGEN_MASK_SLASH[s] = 0;
+        MOVEGEN_MASK_SLOSH[s] = 0;
+        for (int t = 0; t < 64; ++t) {
+            int tf = fileOf(t), tr = rankOf(t);
+            if (tr < 1 || tr > 6 || tf < 1 || tf > 6) continue;
+            if (tr - tf == r - f) MOVEGEN_MASK_SLASH[s] |= 1ull << t;
+            if (tr + tf == r + f) MOVEGEN_MASK_SLOSH[s] |= 1ull << t;
+        }
+        MOVEGEN_MAGIC_SLASH[s] = SLASH_MULTIPLIERS[r - f + 7];
+        MOVEGEN_MAGIC_SLOSH[s] = SLOSH_MULTIPLIERS[r + f];
+    }
+}
+
+void initDiagonalAttacks() {
+    for (int s = 0; s < 64; ++s) {
+        // Inner squares of each diagonal are numbered by rising rank, starting at 0.
+        int r = rankOf(s), f = fileOf(s);
+        int slashFirstRank = std::max(1, 1 + (r - f)); // lowest inner rank on the '/' diagonal
+        int sloshFirstRank = std::max(1, (r + f) - 6); // lowest inner rank on the '\' diagonal
+        auto slashBit = [&](int tr, int tf) {
+            return (tr >= 1 && tr <= 6 && tf >= 1 && tf <= 6) ? tr - slashFirstRank : -1;
+        };
+        auto sloshBit = [&](int tr, int tf) {
+            return (tr >= 1 && tr <= 6 && tf >= 1 && tf <= 6) ? tr - sloshFirstRank : -1;
+        };
+        for (int i = 0; i < 64; ++i) {
+            MOVEGEN_ATTACK_SLASH[s][i] = walk(s, 1, 1, i, slashBit) | walk(s, -1, -1, i, slashBit);
+            MOVEGEN_ATTACK_SLOSH[s][i] = walk(s, 1, -1, i, sloshBit) | walk(s, -1, 1, i, sloshBit);
+        }
+    }
+}
+
+void initPawnTables() {
+    for (int s = 0; s < 64; ++s) {
+        int f = fileOf(s);
+        MOVEGEN_PAWN_MOVES[0][s] = s + 8 < 64 ? 1ull << (s + 8) : 0;
+        MOVEGEN_PAWN_MOVES[1][s] = s - 8 >= 0 ? 1ull << (s - 8) : 0;
+        Bitboard w = 0, b = 0;
+        if (f > 0 && s + 7 < 64) w |= 1ull << (s + 7);
+        if (f < 7 && s + 9 < 64) w |= 1ull << (s + 9);
+        if (f > 0 && s - 9 >= 0) b |= 1ull << (s - 9);
+        if (f < 7 && s - 7 >= 0) b |= 1ull << (s - 7);
+        MOVEGEN_PAWN_CAPTURES[0][s] = w;
+        MOVEGEN_PAWN_CAPTURES[1][s] = b;
+    }
+}
+
+void initDoubleStepsAndCastling() {
+    MOVEGEN_PAWN_DOUBLE_MASK_FROM[0] = 0x000000000000FF00ull;
+    MOVEGEN_PAWN_DOUBLE_MASK_FROM[1] = 0x00FF000000000000ull;
+    for (int s = 0; s < 64; ++s) {
+        MOVEGEN_PAWN_DOUBLE_MASK[s] = 0;
+        MOVEGEN_PAWN_DOUBLE_TARGET[s] = 0;
+        if (rankOf(s) == 1) {
+            MOVEGEN_PAWN_DOUBLE_MASK[s] = (1ull << (s + 8)) | (1ull << (s + 16));
+            MOVEGEN_PAWN_DOUBLE_TARGET[s] = uchar(s + 16);
+        } else if (rankOf(s) == 6) {
+            MOVEGEN_PAWN_DOUBLE_MASK[s] = (1ull << (s - 8)) | (1ull << (s - 16));
+            MOVEGEN_PAWN_DOUBLE_TARGET[s] = uchar(s - 16);
+        }
+    }
+    const Bitboard masks[6] = {0, 0x60ull, 0x0Eull, 0, 0x6000000000000000ull, 0x0E00000000000000ull};
+    const uchar crossed[6] = {0, 5, 3, 0, 61, 59};
+    for (int i = 0; i < 6; ++i) {
+        MOVEGEN_CASTLE_MASK[i] = masks[i];
+        MOVEGEN_CASTLE_NOTATTACKED[i] = crossed[i];
+    }
+}
+
+void init_zobrist_keys() {
+    std::mt19937_64 engine(0);
+    for (int s = 0; s < 64; ++s) {
+        for (int p = 0; p < 16; ++p) ZOBRIST_SQUARE_PIECE[s][p] = engine();
+        ZOBRIST_EPSQUARE[s] = engine();
+    }
+    for (int c = 0; c < 2; ++c) {
+        for (int i = 0; i < 4; ++i) ZOBRIST_CASTLE[4 * c + i] = engine();
+        ZOBRIST_MOVE[c] = engine();
+    }
+}
+
+int sign(int x) { return (x > 0) - (x < 0); }
+
+void initLineTables() {
+    for (int s = 0; s < 64; ++s)
+        for (int t = 0; t < 64; ++t) {
+            int dr = rankOf(t) - rankOf(s), df = fileOf(t) - fileOf(s);
+            bool fileRank = t != s && (dr == 0 || df == 0);
+            bool diagonal = t != s && (dr == df || dr == -df);
+            IS_DIRECTION_FILERANK[s][t] = fileRank;
+            IS_DIRECTION_DIAGONAL[s][t] = diagonal;
+            MOVEGEN_SQUARES_BETWEEN[s][t] = 0;
+            NEXT_SQUARE_IN_DIRECTION[s][t] = uchar(s);
+            if (!fileRank && !diagonal) continue;
+            int sr = sign(dr), sf = sign(df);
+            for (int r = rankOf(s) + sr, f = fileOf(s) + sf; 8 * r + f != t; r += sr, f += sf)
+                MOVEGEN_SQUARES_BETWEEN[s][t] |= 1ull << (8 * r + f);
+            int nr = rankOf(t) + sr, nf = fileOf(t) + sf;
+            if (onBoard(nr, nf)) NEXT_SQUARE_IN_DIRECTION[s][t] = uchar(8 * nr + nf);
+        }
+}
+
+} // namespace
+
+void init() {
+    for (int i = 0; i < 128; ++i) NAME_TO_PIECE[i] = 0;
+    for (int code = 0; code < 16; ++code) NAME_TO_PIECE[uchar(PIECE_TO_NAME[code])] = uchar(code);
+
+    for (int s = 0; s < 64; ++s) SQUARE_TO_BITBOARD[s] = 1ull << s;
+
+    static constexpr int KING_STEPS[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1},
+                                             {0, 1},   {1, -1}, {1, 0},  {1, 1}};
+    static constexpr int KNIGHT_STEPS[8][2] = {{-2, -1}, {-2, 1}, {-1, -2}, {-1, 2},
+                                               {1, -2},  {1, 2},  {2, -1},  {2, 1}};
+    for (int s = 0; s < 64; ++s) {
+        MOVEGEN_MASK_KING[s] = stepMask(s, KING_STEPS, 8);
+        MOVEGEN_MASK_KNIGHT[s] = stepMask(s, KNIGHT_STEPS, 8);
+    }
+
+    initSlidingTables();
+    init_movegen_mask_diag();
+    initDiagonalAttacks();
+    initPawnTables();
+    initDoubleStepsAndCastling();
+    init_zobrist_keys();
+    initLineTables();
+    initKnightPositionTables();
+}
