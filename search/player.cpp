@@ -14,11 +14,12 @@ constexpr std::int64_t CLOCK_LIMIT_MAX = std::int64_t(1) << 62; // larger clocks
 constexpr std::int64_t EXTRA_TIME_CLOCK_MAX = std::int64_t(1) << 30;
 constexpr auto STOP_POLL = std::chrono::microseconds(100);
 
-// True when m is a legal move of the side to move on board.
-bool isLegalMove(Board& board, Move m) {
+} // namespace
+
+bool moveIsLegal(Board& board, Move m) {
     if (!isRealMove(m)) return false;
     Move moves[256];
-    int count = board.generateMoves(moves);
+    const int count = board.generateMoves(moves);
     for (int i = 0; i < count; i++) {
         if (moves[i] != m) continue;
         const int mover = board.sideToMove;
@@ -29,8 +30,6 @@ bool isLegalMove(Board& board, Move m) {
     }
     return false;
 }
-
-} // namespace
 
 std::int64_t monotonicMicroseconds() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -225,7 +224,7 @@ void Player::thinkerThreadFunction(long limit, long extra) {
 
         if (!ponder.load()) break;
         const Move expected = s.pvTable[0][1];
-        if (!board->canMakeMove() || !isLegalMove(*board, expected)) break;
+        if (!board->canMakeMove() || !moveIsLegal(*board, expected)) break;
         ponderMove = expected;
         playMove(expected);
         limit = 0; // extra keeps its value

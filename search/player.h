@@ -32,6 +32,9 @@ using ShowThinkingFunction = void (*)(int depth, int score, unsigned long long n
 using SendMoveFunction = void (*)(Move move);
 using SendGameOverFunction = void (*)();
 
+// True when m is one of the legal moves of the side to move (the board is left as it was).
+bool moveIsLegal(Board& board, Move m);
+
 // Microseconds of the monotonic clock since an arbitrary start.
 std::int64_t monotonicMicroseconds();
 
