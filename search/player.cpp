@@ -180,12 +180,8 @@ void Player::thinkerThreadFunction(long limit, long extra) {
             // 4. The root moves; 5. tablebase at the root, else iterative deepening.
             s.generateRootMoves();
             int score = 0;
-            if (s.probeRootTablebase(&score)) {
-                best = s.pvTable[0][0];
-                if (showThinkingCallback)
-                    showThinkingCallback(1, score, s.nodes, s.pvTable[0],
-                                         (unsigned long long)((Searcher::now() - s.startTime) / 1000),
-                                         s.maxPly - s.rootPly, s.tbHits);
+            if (s.probeRootTablebase(&score, showThinkingCallback)) {
+                best = s.pvTable[0][0]; // reported at depth 1 by the probe
             } else {
                 s.iterativeDeepening(depthLimit, limit != 0, showThinkingCallback, nullptr);
                 best = s.rootHasMove() ? s.rootBestMove() : NO_MOVE;
