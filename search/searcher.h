@@ -118,7 +118,8 @@ public:
     static std::int64_t now(); // nanoseconds of the monotonic clock
     void setTimelimit(long microseconds);
     void checkTimeout();
-    void outputSearchStats() const;
+    void outputSearchStats() const; // to standard output
+    void outputSearchStats(std::ostream& out) const;
     void resetStatistics();
 
     // The root (root.cpp). A search of the thinking thread or of the console's think command:
@@ -126,12 +127,13 @@ public:
     //   (book move, if the caller has one)
     //   startClock(limit, extra);        // limit 0: no time limit
     //   generateRootMoves();
-    //   if (probeRootTablebase(&score)) the move is pvTable[0][0] (possibly 0), reported by the caller
+    //   if (probeRootTablebase(&score, report)) the move is pvTable[0][0] (possibly 0), also at the front
+    //   of the root list; reported at depth 1 through report (may be null)
     //   else iterativeDeepening(...): the choice is moveLists[rootPly][0] when rootHasMove().
     void prepareSearch();
     void startClock(std::int64_t limitMicroseconds, std::int64_t extraMicroseconds);
     int generateRootMoves();
-    bool probeRootTablebase(int* score);
+    bool probeRootTablebase(int* score, ThinkingCallback report = nullptr);
     // Iterates depth 1..maxDepth (maxDepth < 1: no iteration). timed: a time limit was given, so
     // every iteration but the first runs under the deadline. report (may be null) gets every new
     // best move; trace (may be null) receives the console's trace of every root move.

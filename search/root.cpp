@@ -1,0 +1,232 @@
+// The root of a search: preparation, the clock, the root list, the tablebase shortcut and the
+// iterative deepening with aspiration windows that both the thinking thread and the console run.
+#include <algorithm>
+#include <cstring>
+#include <ostream>
+
+#include "core/board.h"
+#include "core/movetext.h"
+#include "eval/evaluator.h"
+#include "knowledge/tablebase.h"
+#include "search/pvtable.h"
+#include "search/searcher.h"
+
+void Searcher::prepareSearch() {
+    aborted.store(false);
+    timeUp.store(false);
+    resetStatistics();
+    maxPly = board->ply;
+    hashGeneration = (hashGeneration + 1) % 16;
+    std::memset(static_cast<void*>(pvTable), 0, sizeof(Move) * MAX_SEARCH_PLY * MAX_SEARCH_PLY);
+    rootPly = board->ply;
+}
+
+void Searcher::startClock(std::int64_t limitMicroseconds, std::int64_t extraMicroseconds) {
+    startTime = now();
+    if (limitMicroseconds != 0)
+        setTimelimit(long(limitMicroseconds));
+    else
+        timeLimitActive.store(false);
+    hardDeadline = startTime + (limitMicroseconds + extraMicroseconds) * 1000;
+}
+
+int Searcher::generateRootMoves() {
+    // No move can be made once the game histories are full.
+    rootMoveCount = board->canMakeMove() ? board->generateMoves(moveLists[board->ply]) : 0;
+    rootScores[0] = ILLEGAL_ROOT_SCORE;
+    return rootMoveCount;
+}
+
+int Searcher::selectTablebaseMove(Move* moves, int count, Move* best) {
+    if (!tablebase || !board->canMakeMove()) {
+        if (best) *best = NO_MOVE;
+        return ILLEGAL_ROOT_SCORE;
+    }
+    return tablebase->selectMove(*board, moves, count, best);
+}
+
+bool Searcher::probeRootTablebase(int* score, ThinkingCallback report) {
+    int probeScore;
+    if (!tablebase || !tablebase->probe(*board, probeScore, true)) return false;
+    Move* list = moveLists[board->ply];
+    Move best = NO_MOVE;
+    const int s = selectTablebaseMove(list, rootMoveCount, &best);
+    pvTable[0][0] = best;
+    pvTable[0][1] = NO_MOVE;
+    tbHits++;
+    // Leave the choice at the front of the root list too, as the iterative deepening does.
+    for (int k = 0; k < rootMoveCount; k++)
+        if (list[k] == best) std::swap(list[k], list[0]);
+    rootScores[0] = best != NO_MOVE ? s : ILLEGAL_ROOT_SCORE;
+    if (score) *score = s;
+    if (report)
+        report(1, s, nodes, pvTable[0], (unsigned long long)((now() - startTime) / 1000), maxPly - rootPly,
+               tbHits);
+    return true;
+}
+
+Move Searcher::rootBestMove() const { return rootHasMove() ? moveLists[rootPly][0] : NO_MOVE; }
+
+void Searcher::reportRoot(int depth, ThinkingCallback report) {
+    copyPvRow(pvTable, 0, 1, 0);
+    if (report)
+        report(depth, rootScores[0], nodes, pvTable[0], (unsigned long long)((now() - startTime) / 1000),
+               maxPly - rootPly, tbHits);
+}
+
+void Searcher::iterativeDeepening(int maxDepth, bool timed, ThinkingCallback report, std::ostream* trace) {
+    Board& b = *board;
+    const int p = b.ply;
+    const int side = b.sideToMove;
+    Move* list = moveLists[p];
+    int* scores = rootScores;
+    int n = rootMoveCount;
+    scores[0] = ILLEGAL_ROOT_SCORE;
+    if (n <= 0 || maxDepth < 1) return;
+    std::fill(scores, scores + n, 0);
+
+    int prev = staticScore();
+    int lastDepth = maxDepth;
+    for (int d = 1; d <= lastDepth; d++) {
+        if (timed) timeLimitActive.store(d != 1);
+        int alpha = p - MATE_SCORE + d;
+        const int cap = MATE_SCORE - p - d;
+
+        for (int i = 0; i < n; i++) {
+            const Move m = list[i];
+            if (trace) *trace << "# Thinking move " << i << ' ' << debugMoveToString(m) << " depth " << d;
+            pvTable[1][0] = m;
+            b.move(m);
+            evaluator->moveMade(m);
+            if (b.isInCheck(side)) {
+                scores[i] = ILLEGAL_ROOT_SCORE;
+                b.undoMove(m);
+                evaluator->undoMove(m);
+                if (trace) *trace << " illegal\n";
+                continue;
+            }
+
+            bool newBest = false;
+            if (d == 1) {
+                // Every move gets an exact score in the full window.
+                scores[i] = -search(alpha, cap, 0, nullptr, false);
+            } else {
+                int lowerWidth = ASP_DIFF[0], lowerFails = 0, upperFails = 0;
+                for (;;) {
+                    const int lower = std::max(prev - lowerWidth, alpha);
+                    int upper;
+                    if (prev > alpha)
+                        upper = std::min(prev + ASP_DIFF[0], cap);
+                    else
+                        upper = std::min(alpha + (upperFails == 0 ? 1 : ASP_DIFF[std::min(upperFails, 3) - 1]), cap);
+                    if (trace) *trace << " Aspiration search " << lower << ':' << upper << std::flush;
+                    const int s = -search(-upper, -lower, (d - 1) * 16, nullptr, false);
+                    if (s <= lower && i == 0 && timeLimitActive.load()) {
+                        // The expected best move fails low late: finish this iteration with the
+                        // extra time, and make it the last one.
+                        const std::int64_t t = now();
+                        const std::int64_t dl = deadline.load();
+                        if (t < dl && (t - startTime) / 1000 > (dl - t) / 1000) {
+                            deadline.store(hardDeadline);
+                            lastDepth = d;
+                        }
+                    }
+                    if (aborted.load()) {
+                        if (trace) *trace << " Search interrupted.\n";
+                        break;
+                    }
+                    if (s <= lower && lower > alpha) {
+                        lowerFails++;
+                        lowerWidth = ASP_DIFF[std::min(lowerFails, 2)];
+                        continue;
+                    }
+                    if (s >= upper && upper < cap) {
+                        if (s > alpha) {
+                            alpha = s;
+                            prev = s;
+                            newBest = true;
+                        }
+                        upperFails++;
+                        scores[i] = s;
+                        continue;
+                    }
+                    if (s > alpha) {
+                        alpha = s;
+                        prev = s;
+                        newBest = true;
+                    } else if (s == alpha) {
+                        prev = alpha;
+                    }
+                    scores[i] = s;
+                    break;
+                }
+            }
+            b.undoMove(m);
+            evaluator->undoMove(m);
+
+            if (trace) {
+                if (scores[i] == ILLEGAL_ROOT_SCORE) {
+                    *trace << " illegal\n";
+                } else {
+                    *trace << " eval " << scores[i] << " pv " << debugMoveToString(m);
+                    for (int k = 1; k < MAX_SEARCH_PLY && pvTable[1][k] != NO_MOVE; k++)
+                        *trace << ' ' << debugMoveToString(pvTable[1][k]);
+                }
+            }
+
+            // Reordering and reporting: a new leader moves up past every lower score.
+            int position = i;
+            if (d == 1 || newBest) {
+                while (position > 0 && scores[position - 1] < scores[position]) {
+                    std::swap(list[position - 1], list[position]);
+                    std::swap(scores[position - 1], scores[position]);
+                    position--;
+                }
+                if (position == 0) reportRoot(d, report);
+            } else if (i == 0) {
+                reportRoot(d, report);
+            }
+            if (trace)
+                *trace << " new position " << position << " Nodes so far " << nodes << " Time elapsed (us): "
+                       << (now() - startTime) / 1000 << '\n';
+            clearPvRow(pvTable, 1, 0);
+
+            if (alpha >= cap) break; // a fastest possible mate
+
+            // Clock between root moves.
+            if (timeUp.load()) {
+                aborted.store(true);
+                break;
+            }
+            if (timeLimitActive.load()) {
+                const bool up = now() > deadline.load();
+                timeUp.store(up);
+                if (up) aborted.store(true);
+            } else {
+                timeUp.store(false);
+            }
+            if (aborted.load()) break;
+        }
+
+        if (trace) {
+            outputSearchStats(*trace);
+            if (d != 1 && aborted.load()) *trace << " # Search interrupted.\n";
+        }
+        if ((d != 1 && aborted.load()) || alpha >= cap) break;
+
+        // Drop the illegal moves, keeping the order of the others.
+        int kept = 0;
+        for (int k = 0; k < n; k++) {
+            if (scores[k] == ILLEGAL_ROOT_SCORE) continue;
+            list[kept] = list[k];
+            scores[kept] = scores[k];
+            kept++;
+        }
+        n = kept;
+        rootMoveCount = n;
+        if (n == 0) scores[0] = ILLEGAL_ROOT_SCORE;
+        if (n < 2) break;
+        prev = scores[0];
+    }
+    rootMoveCount = n;
+}

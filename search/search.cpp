@@ -1,0 +1,267 @@
+// Principal variation search: negamax alpha-beta with a transposition table, null move, futility
+// pruning, late move reductions from the history counters, check and PV extensions, tablebase
+// probes and a triangular table of principal variations.
+#include <algorithm>
+
+#include "core/board.h"
+#include "core/tables.h"
+#include "eval/evaluator.h"
+#include "knowledge/tablebase.h"
+#include "search/pvtable.h"
+#include "search/searcher.h"
+
+namespace {
+constexpr int ONE_PLY = 16;
+constexpr int NULL_MOVE_MIN_DEPTH = 32;
+constexpr int NULL_MOVE_REDUCTION = 64;
+constexpr int FUTILITY_MAX_DEPTH = 79;
+constexpr int FUTILITY_MARGIN_PER_PLY = 150;
+constexpr int LMR_MIN_DEPTH = 32;
+constexpr int LMR_MIN_LEGAL_MOVES = 4;
+constexpr int PV_EXTENSION = 2;
+constexpr std::uint64_t HISTORY_AGING_MASK = 0xFFFF;
+
+// The side has a bishop, rook or queen (knights and pawns do not count for the null move).
+bool hasSliders(const Board& b, int side) {
+    const Bitboard* own = b.bitboards + 8 * side;
+    return (own[BISHOP] | own[ROOK] | own[QUEEN]) != 0;
+}
+} // namespace
+
+bool Searcher::probeTablebaseInSearch(int* score) {
+    tablebase->resetStatistics();
+    if (!tablebase->probe(*board, *score, true)) return false;
+    tbHits++;
+    if (tablebase->lastProbesReadDisk()) {
+        // A probe that went to the disk may have been slow: look at the clock at once.
+        if (timeUp.load(std::memory_order_relaxed))
+            aborted.store(true, std::memory_order_relaxed);
+        else
+            checkTimeout();
+    }
+    return true;
+}
+
+int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNode) {
+    Board& b = *board;
+    const int p = b.ply;
+    // A search started below the recorded root (a direct call after the position was changed)
+    // takes its own position as the root, so the principal-variation rows stay in range.
+    if (p < rootPly) rootPly = p;
+    const int h = p - rootPly;
+    const int side = b.sideToMove;
+
+    if (p > maxPly) maxPly = p;
+
+    // Fifty-move rule.
+    const int c = b.halfmoveClock;
+    if (c >= 100) return 0;
+
+    // The game histories and the per-ply rows end here: the position is scored as it stands.
+    if (!b.canMakeMove() || h >= MAX_SEARCH_PLY - 2) return staticScore();
+
+    // Repetition: on the search path (or the root) once, before the root twice.
+    if (c >= 8 || (c >= 4 && h >= 4)) {
+        const int lowest = std::max(p - c, 0);
+        bool seenBeforeRoot = false;
+        for (int i = p - 2; i >= lowest; i -= 2) {
+            if (b.keyHistory[i] != b.key) continue;
+            if (i >= rootPly || seenBeforeRoot) return 0;
+            seenBeforeRoot = true;
+        }
+    }
+
+    // Count the node and poll the clock.
+    nodes++;
+    if ((nodes & nodeMask.load(std::memory_order_relaxed)) == 0) {
+        if (timeUp.load(std::memory_order_relaxed)) {
+            aborted.store(true, std::memory_order_relaxed);
+            return 0;
+        }
+        checkTimeout();
+    }
+    if (aborted.load(std::memory_order_relaxed)) return 0;
+
+    // History aging.
+    if ((nodes & HISTORY_AGING_MASK) == 0) {
+        for (int to = 0; to < 64; to++)
+            for (int from = 0; from < 64; from++) {
+                historySuccess[from + 256 * to] >>= 1;
+                historyTried[from + 256 * to] >>= 1;
+            }
+    }
+
+    // Transposition table.
+    const int d = depth / ONE_PLY;
+    Move hashMove = NO_MOVE;
+    int hashScore = 0;
+    if (getHashData(alpha, beta, d, &hashScore, &hashMove)) {
+        setPvFromTable(pvTable, h, h, hashMove);
+        if (bestMove) *bestMove = hashMove;
+        return hashScore;
+    }
+
+    // Tablebases.
+    if (tablebase && h + 2 < d && popCount(~b.bitboards[EMPTY_SQUARES]) <= TABLEBASE_MAX_PIECES) {
+        int tbScore;
+        if (probeTablebaseInSearch(&tbScore)) return side == WHITE ? tbScore : -tbScore;
+    }
+
+    // Check extension, then the quiescence search at the horizon, then the PV extension.
+    const bool inCheck = b.isInCheck(side);
+    if (inCheck) depth += ONE_PLY;
+    if (depth <= ONE_PLY - 1) return quiescenceSearch(alpha, beta, bestMove, cutNode);
+    if (beta - alpha >= 2) depth += PV_EXTENSION;
+
+    // Null move.
+    if (depth >= NULL_MOVE_MIN_DEPTH && !inCheck && hasSliders(b, side)) {
+        b.makeNullMove();
+        pvTable[h + 1][h] = NULL_MOVE;
+        int s = -search(-beta, -beta + 1, std::max(depth - NULL_MOVE_REDUCTION, 0), nullptr, cutNode);
+        b.undoNullMove();
+        if (aborted.load(std::memory_order_relaxed)) return 0;
+        if (s >= beta) {
+            copyPvRow(pvTable, h, h + 1, h);
+            clearPvRow(pvTable, h + 1, 0);
+            return beta;
+        }
+        clearPvRow(pvTable, h + 1, h);
+    }
+
+    // Move loop.
+    MoveOrder order(*this, hashMove, alpha, beta, depth, cutNode);
+    Move* list = moveLists[p];
+    int best = alpha;
+    int bestIndex = 0;
+    bool searchedOne = false;
+    int i = -1, j = -1;
+    bool evalKnown = false;
+    int staticEval = 0;
+    std::uint64_t firstSuccess = 0, firstTried = 0;
+    MoveType type;
+    Move m;
+    while ((m = order.getNextMove(type)) != NO_MOVE) {
+        i++;
+        const unsigned hm = m & 0xFFFF;
+        if (!searchedOne) {
+            firstSuccess = historySuccess[hm];
+            firstTried = historyTried[hm];
+        }
+        b.move(m);
+        evaluator->moveMade(m);
+        if (b.isInCheck(side)) {
+            b.undoMove(m);
+            evaluator->undoMove(m);
+        } else {
+            j++;
+            if (type == KILLER_MOVE) killersFound++;
+            const bool givesCheck = b.isInCheck(side ^ 1);
+
+            // Futility pruning near the leaves.
+            bool pruned = false;
+            if (!inCheck && searchedOne && type != HASH_MOVE && depth <= FUTILITY_MAX_DEPTH && !givesCheck) {
+                b.undoMove(m);
+                evaluator->undoMove(m);
+                if (!evalKnown) {
+                    staticEval = staticScore();
+                    evalKnown = true;
+                }
+                if (staticEval + PIECE_VALUES[pieceType(moveCaptured(m))] + PIECE_VALUES[pieceType(movePromotion(m))] +
+                        depth * FUTILITY_MARGIN_PER_PLY / ONE_PLY <
+                    best) {
+                    pruned = true;
+                } else {
+                    b.move(m);
+                    evaluator->moveMade(m);
+                }
+            }
+            if (pruned) continue; // no search, no poll
+
+            if (!searchedOne) bestIndex = i;
+            pvTable[h + 1][h] = m;
+
+            int s = 0;
+            bool reduced = false;
+            // Late move reduction, driven by the history counters of this move and the first one.
+            if (depth >= LMR_MIN_DEPTH && j >= LMR_MIN_LEGAL_MOVES && moveCaptured(m) == 0 && !givesCheck &&
+                !inCheck && type != KILLER_MOVE) {
+                std::uint64_t r = (historyTried[hm] * 8 + 800) * (firstSuccess + 100) /
+                                  ((firstTried + 100) * (historySuccess[hm] + 100) + 1);
+                const std::uint64_t maxR = std::uint64_t(depth / 2 - 16);
+                r = std::min(r, maxR);
+                if (r != 0) {
+                    reduced = true;
+                    lmrTried++;
+                    s = -search(-best - 1, -best, depth - ONE_PLY - int(r), nullptr, cutNode);
+                    if (s > best && !aborted.load(std::memory_order_relaxed)) {
+                        lmrFailed++;
+                        s = -search(-best - 1, -best, depth - ONE_PLY, nullptr, cutNode);
+                        if (best < s && s < beta) s = -search(-beta, -best, depth - ONE_PLY, nullptr, cutNode);
+                    }
+                }
+            }
+            if (!reduced) {
+                if (!searchedOne) {
+                    s = -search(-beta, -best, depth - ONE_PLY, nullptr, cutNode);
+                } else {
+                    s = -search(-best - 1, -best, depth - ONE_PLY, nullptr, cutNode);
+                    if (best < s && s < beta) s = -search(-beta, -best, depth - ONE_PLY, nullptr, cutNode);
+                }
+            }
+            b.undoMove(m);
+            evaluator->undoMove(m);
+            // A score obtained after an abort means nothing: leave without touching any table.
+            if (aborted.load(std::memory_order_relaxed)) return 0;
+
+            if (s > best) {
+                copyPvRow(pvTable, h, h + 1, h);
+                best = s;
+                bestIndex = i;
+            }
+            clearPvRow(pvTable, h + 1, h);
+            searchedOne = true;
+
+            if (best >= beta) {
+                // Cutoff: history, killers and statistics.
+                const std::uint64_t bonus = std::uint64_t((depth * depth) >> 8);
+                historySuccess[hm] += bonus;
+                for (int k = 0; k < i; k++) historyTried[list[k] & 0xFFFF] += bonus;
+                if (moveCaptured(m) == 0) {
+                    if (killers[p][0] != m) killers[p][1] = killers[p][0];
+                    killers[p][0] = m;
+                }
+                if (type == KILLER_MOVE) {
+                    killerCutoffs++;
+                    if (i == 0) firstMoveCutoffs++;
+                } else if (type == HASH_MOVE) {
+                    if (i == 0) hashCutoffs++;
+                } else if (i == 0) {
+                    firstMoveCutoffs++;
+                }
+                cutoffsAtMove[std::min(i, MAX_MOVES - 1)]++;
+                break;
+            }
+        }
+
+        // Poll the clock between moves.
+        if ((nodes & nodeMask.load(std::memory_order_relaxed)) == 0) {
+            if (timeUp.load(std::memory_order_relaxed)) {
+                aborted.store(true, std::memory_order_relaxed);
+                return 0;
+            }
+            checkTimeout();
+        }
+        if (aborted.load(std::memory_order_relaxed)) return 0;
+    }
+
+    // Node exit.
+    killers[p + 1][0] = NO_MOVE;
+    killers[p + 1][1] = NO_MOVE;
+    if (searchedOne) {
+        const Move bm = list[bestIndex];
+        storeHashData(d, alpha, beta, best, bm);
+        if (bestMove) *bestMove = bm;
+        return best;
+    }
+    return inCheck ? p - MATE_SCORE : 0;
+}

@@ -1,0 +1,99 @@
+// Transposition table: probe, store, resize, and the rebuilding of a stored move from the board.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "core/board.h"
+#include "search/searcher.h"
+
+namespace {
+// Mate scores are kept relative to the stored node and turned back into game-ply scores on probe.
+int scoreToTable(int score, int ply) {
+    if (score < -MATE_THRESHOLD) return score - ply;
+    if (score > MATE_THRESHOLD) return score + ply;
+    return score;
+}
+int scoreFromTable(int score, int ply) {
+    if (score < -MATE_THRESHOLD) score += ply;
+    if (score > MATE_THRESHOLD) score -= ply;
+    return score;
+}
+} // namespace
+
+Move Searcher::rebuildHashMove(std::uint16_t squares) const {
+    int from = squares & 0xFF;
+    int to = squares >> 8;
+    if (from > 63 || to > 63) return NO_MOVE;
+    int piece = board->mailbox[from];
+    int captured = board->mailbox[to];
+    int promotion = 0;
+    Move special = 0;
+    if (pieceType(piece) == PAWN) {
+        if (((to - from) & 1) != 0 && captured == 0) {
+            captured = piece ^ 8;
+            special |= MOVE_EN_PASSANT;
+        }
+        if (to < 8 || to >= 56) promotion = board->sideToMove == WHITE ? WHITE_QUEEN : BLACK_QUEEN;
+    }
+    if (pieceType(piece) == KING) {
+        if (to - from == 2) special |= MOVE_CASTLE_KING_SIDE;
+        if (from - to == 2) special |= MOVE_CASTLE_QUEEN_SIDE;
+    }
+    return makeMoveWord(from, to, piece, captured, promotion) | special;
+}
+
+bool Searcher::getHashData(int alpha, int beta, int depth, int* score, Move* move) const {
+    if (hashEntryCount == 0) return false;
+    const HashEntry& entry = hashTable[board->key & hashMask];
+    if (entry.key != board->key) return false;
+    if (move) *move = rebuildHashMove(entry.move);
+    int s = scoreFromTable(entry.score, board->ply);
+    if (entry.depth() < depth) return false;
+    switch (entry.bound()) {
+    case BOUND_EXACT: break;
+    case BOUND_LOWER:
+        if (s < beta) return false;
+        break;
+    case BOUND_UPPER:
+        if (s > alpha) return false;
+        break;
+    default: return false;
+    }
+    if (score) *score = s;
+    return true;
+}
+
+void Searcher::storeHashData(int depth, int alpha, int beta, int score, Move move) {
+    if (hashEntryCount == 0) return;
+    HashEntry& entry = hashTable[board->key & hashMask];
+    if (entry.age() == hashGeneration && depth < entry.depth()) return;
+    int bound;
+    if (score < beta) {
+        bound = score == alpha ? BOUND_UPPER : BOUND_EXACT;
+    } else {
+        score = beta;
+        bound = BOUND_LOWER;
+    }
+    score = std::clamp(scoreToTable(score, board->ply), -32767, 32767);
+    entry.key = board->key;
+    entry.move = std::uint16_t(move & 0xFFFF);
+    entry.score = std::int16_t(score);
+    entry.flags = HashEntry::packFlags(std::min(depth, 0x3FF), bound, hashGeneration);
+}
+
+bool Searcher::resizeHashTable(unsigned long bytes, bool) {
+    std::uint64_t n = bytes / sizeof(HashEntry);
+    // A budget below one entry still gets one entry: a table without entries cannot be indexed.
+    std::uint64_t count = 1;
+    while (count * 2 <= n) count *= 2;
+    HashEntry* table = new (std::nothrow) HashEntry[count];
+    if (!table) return false;
+    std::uint64_t kept = std::min(count, hashEntryCount);
+    if (kept) std::memcpy(static_cast<void*>(table), hashTable, kept * sizeof(HashEntry));
+    std::memset(static_cast<void*>(table + kept), 0, (count - kept) * sizeof(HashEntry));
+    delete[] hashTable;
+    hashTable = table;
+    hashEntryCount = count;
+    hashMask = count - 1;
+    return true;
+}
