@@ -48,7 +48,7 @@ bool buildTablebaseQuery(const Board& board, TablebaseQuery& query) {
     return true;
 }
 
-Tablebase::Tablebase() : paths(nullptr), cacheSize(0), initialized(false) {}
+Tablebase::Tablebase() : paths(nullptr), cacheSize(0), initialized(false), libraryProbes(0) {}
 
 void Tablebase::init(std::size_t cacheBytes, const std::vector<std::string>& directories) {
     if (initialized) shutdown();
@@ -84,6 +84,7 @@ bool Tablebase::probe(Board& board, int& score, bool wdlOnly) {
     if (!initialized) return false;
     unsigned info = tb_UNKNOWN;
     unsigned plies = 0;
+    libraryProbes++;
     int known = wdlOnly ? tb_probe_WDL_hard(q.sideToMove, q.epSquare, q.castling, q.whiteSquares,
                                             q.blackSquares, q.whitePieces, q.blackPieces, &info)
                         : tb_probe_hard(q.sideToMove, q.epSquare, q.castling, q.whiteSquares,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ public:
     std::vector<std::string> pathList; // directories given to the last init
     std::size_t cacheSize;             // cache bytes given to the last init
     bool initialized;                  // the library was started by init and not shut down since
+    std::uint64_t libraryProbes;       // probes handed to the library so far
 
     Tablebase();
 
