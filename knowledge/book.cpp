@@ -26,7 +26,8 @@ constexpr int MOVE_BUFFER_SIZE = 512;
 
 std::uint64_t readBigEndian(const unsigned char* bytes, int count) {
     std::uint64_t value = 0;
-    for (int i = 0; i < count; i++) value = (value << 8) | bytes[i];
+    for (int i = 0; i < count; i++)
+        value = (value << 8) | bytes[i];
     return value;
 }
 
@@ -125,8 +126,10 @@ int OpeningBook::findPolyglotEntries(unsigned long long key, Move* moves, unsign
     while (lo < hi) {
         std::uint64_t mid = lo + (hi - lo) / 2;
         if (!readAt(file, mid * ENTRY_BYTES, bytes, 8)) return 0;
-        if (readBigEndian(bytes, 8) < key) lo = mid + 1;
-        else hi = mid;
+        if (readBigEndian(bytes, 8) < key)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
 
     int count = 0;

@@ -15,7 +15,7 @@ constexpr const char* DEFAULT_OPENINGBOOK_PATH = "book.bin";
 constexpr int MAX_BOOK_ENTRIES = 256;
 
 class OpeningBook {
-public:
+  public:
     std::ifstream file; // not open when the book file could not be opened
     Board* board;
     std::minstd_rand0 random; // multiplier 16807, modulus 2^31 - 1

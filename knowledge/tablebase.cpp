@@ -55,7 +55,8 @@ void Tablebase::init(std::size_t cacheBytes, const std::vector<std::string>& dir
     cacheSize = cacheBytes;
     pathList = directories;
     paths = tbpaths_init();
-    for (const std::string& directory : pathList) paths = tbpaths_add(paths, directory.c_str());
+    for (const std::string& directory : pathList)
+        paths = tbpaths_add(paths, directory.c_str());
     tb_init(TB_VERBOSITY, TB_COMPRESSION_SCHEME, paths);
     tbcache_init(cacheSize, TB_WDL_CACHE_FRACTION);
     initialized = true;
@@ -87,14 +88,20 @@ bool Tablebase::probe(Board& board, int& score, bool wdlOnly) {
     libraryProbes++;
     int known = wdlOnly ? tb_probe_WDL_hard(q.sideToMove, q.epSquare, q.castling, q.whiteSquares,
                                             q.blackSquares, q.whitePieces, q.blackPieces, &info)
-                        : tb_probe_hard(q.sideToMove, q.epSquare, q.castling, q.whiteSquares,
-                                        q.blackSquares, q.whitePieces, q.blackPieces, &info, &plies);
+                        : tb_probe_hard(q.sideToMove, q.epSquare, q.castling, q.whiteSquares, q.blackSquares,
+                                        q.whitePieces, q.blackPieces, &info, &plies);
     if (!known) return false;
     int distance = static_cast<int>(plies);
     switch (info) {
-    case tb_DRAW: score = 0; break;
-    case tb_WMATE: score = 30000 - distance - board.ply; break;
-    case tb_BMATE: score = distance + board.ply - 30000; break;
+    case tb_DRAW:
+        score = 0;
+        break;
+    case tb_WMATE:
+        score = 30000 - distance - board.ply;
+        break;
+    case tb_BMATE:
+        score = distance + board.ply - 30000;
+        break;
     default:
         std::printf("\n Error! We should never get here! No TB move found, %s\n", board.getFen().c_str());
         std::fflush(stdout);

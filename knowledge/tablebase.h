@@ -21,9 +21,9 @@ constexpr int TABLEBASE_UNKNOWN_MOVE_SCORE = -1;
 
 // The position as the probing library wants it. Square lists end with 64, piece lists with 0.
 struct TablebaseQuery {
-    unsigned sideToMove;          // 0 White, 1 Black
-    unsigned epSquare;            // 64 when there is none
-    unsigned castling;            // 1 when any castling right is left, else 0
+    unsigned sideToMove; // 0 White, 1 Black
+    unsigned epSquare;   // 64 when there is none
+    unsigned castling;   // 1 when any castling right is left, else 0
     unsigned whiteSquares[TABLEBASE_MAX_PIECES + 1];
     unsigned blackSquares[TABLEBASE_MAX_PIECES + 1];
     unsigned char whitePieces[TABLEBASE_MAX_PIECES + 1]; // 1 P, 2 N, 3 B, 4 R, 5 Q, 6 K
@@ -34,7 +34,7 @@ struct TablebaseQuery {
 bool buildTablebaseQuery(const Board& board, TablebaseQuery& query);
 
 class Tablebase {
-public:
+  public:
     const char** paths;                // the library's path list
     std::vector<std::string> pathList; // directories given to the last init
     std::size_t cacheSize;             // cache bytes given to the last init

@@ -32,7 +32,8 @@ unsigned polyglotMove(const std::string& text) {
 void play(Board& board, const std::string& line) {
     std::istringstream words(line);
     std::string word;
-    while (words >> word) board.move(board.squaresToMove(squareOf(word.c_str()), squareOf(word.c_str() + 2)));
+    while (words >> word)
+        board.move(board.squaresToMove(squareOf(word.c_str()), squareOf(word.c_str() + 2)));
 }
 
 std::vector<Move> legalMoves(Board& board) {
@@ -58,7 +59,8 @@ std::string bookBytes(const std::vector<Entry>& entries) {
     std::string bytes;
     for (const Entry& e : entries) {
         unsigned move = e.move.empty() ? 0 : polyglotMove(e.move);
-        for (int i = 7; i >= 0; i--) bytes += char(e.key >> (8 * i));
+        for (int i = 7; i >= 0; i--)
+            bytes += char(e.key >> (8 * i));
         bytes += char(move >> 8);
         bytes += char(move);
         bytes += char(e.weight >> 8);
@@ -76,7 +78,7 @@ std::string writeFile(const std::string& name, const std::string& bytes) {
 }
 
 class BookTest : public ::testing::Test {
-protected:
+  protected:
     Board board;
     void SetUp() override { ASSERT_TRUE(board.setFen(START_FEN)); }
 
@@ -85,7 +87,8 @@ protected:
         return book.getPolyglotKey();
     }
 
-    std::vector<std::string> entryTexts(OpeningBook& book, std::uint64_t key, std::vector<unsigned>* weights = nullptr) {
+    std::vector<std::string> entryTexts(OpeningBook& book, std::uint64_t key,
+                                        std::vector<unsigned>* weights = nullptr) {
         std::vector<Move> moves(MAX_BOOK_ENTRIES);
         std::vector<unsigned short> w(MAX_BOOK_ENTRIES);
         int count = book.findPolyglotEntries(key, moves.data(), w.data());
@@ -139,12 +142,12 @@ TEST_F(BookTest, BinarySearchFindsEveryKeyAndKeepsTheFileUsable) {
         std::uint64_t key;
         std::vector<std::string> moves;
     } cases[] = {
-        {5, {}},                              // below every key: the scan starts at entry 0
-        {10, {"e2e4"}},                       // the first entry
-        {20, {"d2d4", "g1f3", "c2c4"}},       // several entries, in file order
-        {25, {}},                             // between keys
-        {40, {"g2g3", "f2f4"}},               // the scan runs into the end of the file
-        {41, {}},                             // above every key
+        {5, {}},                        // below every key: the scan starts at entry 0
+        {10, {"e2e4"}},                 // the first entry
+        {20, {"d2d4", "g1f3", "c2c4"}}, // several entries, in file order
+        {25, {}},                       // between keys
+        {40, {"g2g3", "f2f4"}},         // the scan runs into the end of the file
+        {41, {}},                       // above every key
         {0xFFFFFFFFFFFFFFFFULL, {}},
     };
     for (const Case& c : cases) {
@@ -159,7 +162,8 @@ TEST_F(BookTest, BinarySearchFindsEveryKeyAndKeepsTheFileUsable) {
 TEST_F(BookTest, PositionAtTheEndOfTheFileStaysPlayable) {
     std::string path = writeFile("last", bookBytes({{1, "d2d4", 1}, {startKey(), "e2e4", 1}}));
     OpeningBook book(board, path);
-    for (int i = 0; i < 3; i++) EXPECT_EQ(moveToString(book.selectRandomMove()), "e2e4") << "lookup " << i;
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(moveToString(book.selectRandomMove()), "e2e4") << "lookup " << i;
 }
 
 TEST_F(BookTest, CastlingEntriesBecomeCastlingMoves) {
@@ -266,7 +270,8 @@ TEST_F(BookTest, MoreEntriesThanTheArraysHoldAreCutAtTheCapacity) {
     std::uint64_t key = startKey();
     std::vector<Entry> entries;
     const char* moves[] = {"a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4"};
-    for (int i = 0; i < 300; i++) entries.push_back({key, moves[i % 10], unsigned(i + 1)});
+    for (int i = 0; i < 300; i++)
+        entries.push_back({key, moves[i % 10], unsigned(i + 1)});
     entries.push_back({key + 1, "g1f3", 1});
     OpeningBook book(board, writeFile("many", bookBytes(entries)));
     std::vector<unsigned> weights;
@@ -297,7 +302,8 @@ TEST_F(BookTest, DamagedOrMissingFilesGiveNoBookMove) {
         std::string path = c.missing ? ::testing::TempDir() + "morvakin-book-does-not-exist.bin"
                                      : writeFile("damaged", c.bytes);
         OpeningBook book(board, path);
-        for (int i = 0; i < 2; i++) EXPECT_EQ(moveToString(book.selectRandomMove()), c.expected) << c.name;
+        for (int i = 0; i < 2; i++)
+            EXPECT_EQ(moveToString(book.selectRandomMove()), c.expected) << c.name;
     }
 }
 
@@ -314,7 +320,7 @@ TEST_F(BookTest, ReopeningSwitchesToTheNewFile) {
 
 // The real book from Debian's pychess package, fetched by scripts/fetch-testdata.sh.
 class RealBookTest : public BookTest {
-protected:
+  protected:
     std::string path;
     void SetUp() override {
         BookTest::SetUp();
@@ -356,7 +362,8 @@ TEST_F(RealBookTest, CastlingEntryOfTheRuyLopezIsTheEnginesCastlingMove) {
     std::vector<Move> moves(MAX_BOOK_ENTRIES);
     std::vector<unsigned short> weights(MAX_BOOK_ENTRIES);
     int count = book.findPolyglotEntries(book.getPolyglotKey(), moves.data(), weights.data());
-    auto castling = std::find_if(moves.begin(), moves.begin() + count, [](Move m) { return moveCastle(m) == 1; });
+    auto castling =
+        std::find_if(moves.begin(), moves.begin() + count, [](Move m) { return moveCastle(m) == 1; });
     ASSERT_NE(castling, moves.begin() + count) << "no castling entry";
     EXPECT_EQ(*castling, board.squaresToMove(4, 6));
     board.move(*castling);

@@ -52,12 +52,16 @@ TEST(TablebaseQueryTest, PieceListsFollowTheSquaresInAscendingOrder) {
         TablebaseQuery q;
         ASSERT_TRUE(buildTablebaseQuery(board, q)) << c.fen;
         EXPECT_EQ(q.sideToMove, c.sideToMove) << c.fen;
-        EXPECT_EQ(std::vector<unsigned>(q.whiteSquares, q.whiteSquares + c.whiteSquares.size()), c.whiteSquares)
+        EXPECT_EQ(std::vector<unsigned>(q.whiteSquares, q.whiteSquares + c.whiteSquares.size()),
+                  c.whiteSquares)
             << c.fen;
-        EXPECT_EQ(std::vector<unsigned>(q.blackSquares, q.blackSquares + c.blackSquares.size()), c.blackSquares)
+        EXPECT_EQ(std::vector<unsigned>(q.blackSquares, q.blackSquares + c.blackSquares.size()),
+                  c.blackSquares)
             << c.fen;
-        EXPECT_EQ(std::vector<unsigned>(q.whitePieces, q.whitePieces + c.whitePieces.size()), c.whitePieces) << c.fen;
-        EXPECT_EQ(std::vector<unsigned>(q.blackPieces, q.blackPieces + c.blackPieces.size()), c.blackPieces) << c.fen;
+        EXPECT_EQ(std::vector<unsigned>(q.whitePieces, q.whitePieces + c.whitePieces.size()), c.whitePieces)
+            << c.fen;
+        EXPECT_EQ(std::vector<unsigned>(q.blackPieces, q.blackPieces + c.blackPieces.size()), c.blackPieces)
+            << c.fen;
     }
 }
 
@@ -66,12 +70,9 @@ TEST(TablebaseQueryTest, CastlingAndEnPassantArePassedOn) {
         const char* fen;
         unsigned castling, epSquare;
     } cases[] = {
-        {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", 1, 64},
-        {"r3k3/8/8/8/8/8/8/4K3 w q - 0 1", 1, 64},
-        {"r3k3/8/8/8/8/8/8/4K2R w - - 0 1", 0, 64},
-        {"8/8/8/8/3pP3/8/8/K6k b - e3 0 1", 0, 20},
-        {"k7/8/8/3Pp3/8/8/8/7K w - e6 0 1", 0, 44},
-        {"8/8/8/8/3pP3/8/8/K6k b - - 0 1", 0, 64},
+        {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", 1, 64},  {"r3k3/8/8/8/8/8/8/4K3 w q - 0 1", 1, 64},
+        {"r3k3/8/8/8/8/8/8/4K2R w - - 0 1", 0, 64}, {"8/8/8/8/3pP3/8/8/K6k b - e3 0 1", 0, 20},
+        {"k7/8/8/3Pp3/8/8/8/7K w - e6 0 1", 0, 44}, {"8/8/8/8/3pP3/8/8/K6k b - - 0 1", 0, 64},
     };
     for (const Case& c : cases) {
         Board board = boardFrom(c.fen);
@@ -83,7 +84,7 @@ TEST(TablebaseQueryTest, CastlingAndEnPassantArePassedOn) {
 }
 
 class TablebaseTest : public ::testing::Test {
-protected:
+  protected:
     static Tablebase* tb;
 
     static void SetUpTestSuite() {
@@ -97,7 +98,8 @@ protected:
         tb = nullptr;
     }
     void SetUp() override {
-        if (!tb) GTEST_SKIP() << "Gaviota 3-piece tables not found in " << TABLES << " (Debian package gaviotatb)";
+        if (!tb)
+            GTEST_SKIP() << "Gaviota 3-piece tables not found in " << TABLES << " (Debian package gaviotatb)";
     }
 };
 Tablebase* TablebaseTest::tb = nullptr;
@@ -112,23 +114,17 @@ struct Known {
 
 // Won, drawn and lost positions of every 3-piece ending, both sides to move, at various game plies.
 const Known KNOWN[] = {
-    {"6k1/8/6K1/8/8/8/8/Q7 w - - 0 1", WHITE_WINS, 1},    // Qa8 mates
-    {"Q6k/8/6K1/8/8/8/8/8 b - - 0 1", WHITE_WINS, 0},     // mated
-    {"8/8/8/4k3/8/8/8/KQ6 w - - 0 1", WHITE_WINS, -1},
-    {"8/8/8/4k3/8/8/8/KQ6 b - - 0 12", WHITE_WINS, -1},
-    {"kq6/8/8/8/4K3/8/8/8 w - - 0 30", BLACK_WINS, -1},
-    {"7k/8/8/8/8/8/1q6/K7 w - - 0 1", DRAW, -1},          // Kxb2
-    {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", DRAW, -1},         // stalemate
-    {"8/8/8/4k3/8/8/8/KR6 w - - 0 7", WHITE_WINS, -1},
-    {"kr6/8/8/8/4K3/8/8/8 b - - 0 1", BLACK_WINS, -1},
-    {"8/8/8/8/8/8/1r6/K6k w - - 0 1", DRAW, -1},          // Kxb2
-    {"4k3/8/4K3/4P3/8/8/8/8 b - - 0 1", WHITE_WINS, -1},  // king ahead of the pawn on the sixth
-    {"4k3/8/4P3/4K3/8/8/8/8 w - - 0 1", DRAW, -1},
-    {"8/8/8/8/4p3/4k3/8/4K3 w - - 0 40", BLACK_WINS, -1},
-    {"8/8/8/4k3/8/8/8/KB6 w - - 0 10", DRAW, -1},
-    {"kb6/8/8/8/4K3/8/8/8 b - - 0 1", DRAW, -1},
-    {"8/8/8/4k3/8/8/8/KN6 b - - 0 1", DRAW, -1},
-    {"kn6/8/8/8/4K3/8/8/8 w - - 0 5", DRAW, -1},
+    {"6k1/8/6K1/8/8/8/8/Q7 w - - 0 1", WHITE_WINS, 1}, // Qa8 mates
+    {"Q6k/8/6K1/8/8/8/8/8 b - - 0 1", WHITE_WINS, 0},  // mated
+    {"8/8/8/4k3/8/8/8/KQ6 w - - 0 1", WHITE_WINS, -1},   {"8/8/8/4k3/8/8/8/KQ6 b - - 0 12", WHITE_WINS, -1},
+    {"kq6/8/8/8/4K3/8/8/8 w - - 0 30", BLACK_WINS, -1},  {"7k/8/8/8/8/8/1q6/K7 w - - 0 1", DRAW, -1}, // Kxb2
+    {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", DRAW, -1}, // stalemate
+    {"8/8/8/4k3/8/8/8/KR6 w - - 0 7", WHITE_WINS, -1},   {"kr6/8/8/8/4K3/8/8/8 b - - 0 1", BLACK_WINS, -1},
+    {"8/8/8/8/8/8/1r6/K6k w - - 0 1", DRAW, -1},         // Kxb2
+    {"4k3/8/4K3/4P3/8/8/8/8 b - - 0 1", WHITE_WINS, -1}, // king ahead of the pawn on the sixth
+    {"4k3/8/4P3/4K3/8/8/8/8 w - - 0 1", DRAW, -1},       {"8/8/8/8/4p3/4k3/8/4K3 w - - 0 40", BLACK_WINS, -1},
+    {"8/8/8/4k3/8/8/8/KB6 w - - 0 10", DRAW, -1},        {"kb6/8/8/8/4K3/8/8/8 b - - 0 1", DRAW, -1},
+    {"8/8/8/4k3/8/8/8/KN6 b - - 0 1", DRAW, -1},         {"kn6/8/8/8/4K3/8/8/8 w - - 0 5", DRAW, -1},
 };
 
 TEST_F(TablebaseTest, BothProbesScoreByTheMateConvention) {
@@ -185,7 +181,8 @@ TEST_F(TablebaseTest, SelectMoveTakesTheFirstOfEqualMoves) {
     for (int i = 0; i < count; i++) {
         board.move(moves[i]);
         int s = 0;
-        if (!board.isInCheck(WHITE) && tb->probe(board, s, false) && s == 30000 - 1) mates.push_back(moves[i]);
+        if (!board.isInCheck(WHITE) && tb->probe(board, s, false) && s == 30000 - 1)
+            mates.push_back(moves[i]);
         board.undoMove(moves[i]);
     }
     ASSERT_GE(mates.size(), 2u);
@@ -205,8 +202,8 @@ TEST_F(TablebaseTest, SelectMoveRanksUnknownPositionsBelowADraw) {
         const char* best;
         int score;
     } cases[] = {
-        {"k7/8/8/3r4/8/8/8/K2Q4 w - - 0 1", "d1d5", 30000 - 15},    // Qxd5 reaches a known win
-        {"k7/8/8/8/8/2p5/8/1N5K w - - 0 1", "b1c3", 0},             // Nxc3 reaches a known draw
+        {"k7/8/8/3r4/8/8/8/K2Q4 w - - 0 1", "d1d5", 30000 - 15},                  // Qxd5 reaches a known win
+        {"k7/8/8/8/8/2p5/8/1N5K w - - 0 1", "b1c3", 0},                           // Nxc3 reaches a known draw
         {"k7/p7/8/8/8/8/P7/K7 w - - 0 1", nullptr, TABLEBASE_UNKNOWN_MOVE_SCORE}, // nothing known
     };
     for (const Case& c : cases) {
@@ -248,9 +245,9 @@ TEST_F(TablebaseTest, PositionsTheTablesCannotAnswerAreNotProbed) {
     } cases[] = {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", false},
         {"6q1/8/8/8/8/8/8/KNBRk3 b - - 0 1", false}, // six pieces
-        {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", true},   // castling right: the library declines
+        {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", true},    // castling right: the library declines
         {"r3k3/8/8/8/8/8/8/4K3 w q - 0 1", true},
-        {"k7/p7/8/8/8/8/P7/K7 w - - 0 1", true},    // no 4-piece tables here
+        {"k7/p7/8/8/8/8/P7/K7 w - - 0 1", true}, // no 4-piece tables here
     };
     for (const Case& c : cases) {
         Board board = boardFrom(c.fen);
