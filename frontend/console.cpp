@@ -207,14 +207,15 @@ void Console::think() {
     Move result = NO_MOVE;
     int score = 0;
     Move bookMove = NO_MOVE;
-    if (searcher.openingBook != nullptr && board.ply <= LAST_BOOK_PLY) bookMove = openingbook.selectRandomMove();
+    if (searcher.openingBook != nullptr && board.ply <= LAST_BOOK_PLY)
+        bookMove = searcher.openingBook->selectRandomMove();
     if (bookMove != NO_MOVE) {
         result = bookMove;
     } else {
         searcher.startClock(limit, 0);
         searcher.generateRootMoves();
         int tbScore = 0;
-        if (searcher.probeRootTablebase(&tbScore)) {
+        if (searcher.probeRootTablebase(&tbScore, nullptr)) {
             result = searcher.pvTable[0][0];
             score = tbScore;
             std::cout << "# Tablebase move: " << debugMoveToString(result) << " evaluation " << score << '\n';
@@ -266,8 +267,9 @@ void Console::enterMove(const std::string& word) {
     uchar promotion = 0;
     if (word.size() > 4) {
         unsigned char letter = static_cast<unsigned char>(word[4]);
-        promotion = letter < 128 ? NAME_TO_PIECE[letter] : 0;
-        if (board.sideToMove == WHITE) promotion &= 7;
+        // The letter names the piece type; the piece is always of the side to move (e7e8q, e2e1Q).
+        uchar type = letter < 128 ? NAME_TO_PIECE[letter] & 7 : 0;
+        promotion = getColorPiece(board.sideToMove == BLACK, type);
     }
     Move m = board.squaresToMove(from, to, promotion);
 
