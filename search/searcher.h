@@ -102,6 +102,7 @@ public:
     bool getHashData(int alpha, int beta, int depth, int* score, Move* move) const;
     void storeHashData(int depth, int alpha, int beta, int score, Move move);
     bool resizeHashTable(unsigned long bytes, bool clear);
+    void clearHashTable(); // every entry back to 0 (not done by the engine itself; for tools and tests)
     Move rebuildHashMove(std::uint16_t squares) const;
 
     // Static exchange evaluation (see.cpp).

@@ -1,5 +1,6 @@
 // Transposition table: probe, store, resize, and the rebuilding of a stored move from the board.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -86,6 +87,8 @@ bool Searcher::resizeHashTable(unsigned long bytes, bool) {
     // A budget below one entry still gets one entry: a table without entries cannot be indexed.
     std::uint64_t count = 1;
     while (count * 2 <= n) count *= 2;
+    // Refuse sizes the address space cannot hold before asking for them.
+    if (count > std::uint64_t(PTRDIFF_MAX) / sizeof(HashEntry)) return false;
     HashEntry* table = new (std::nothrow) HashEntry[count];
     if (!table) return false;
     std::uint64_t kept = std::min(count, hashEntryCount);
@@ -96,4 +99,8 @@ bool Searcher::resizeHashTable(unsigned long bytes, bool) {
     hashEntryCount = count;
     hashMask = count - 1;
     return true;
+}
+
+void Searcher::clearHashTable() {
+    std::memset(static_cast<void*>(hashTable), 0, hashEntryCount * sizeof(HashEntry));
 }

@@ -1,0 +1,69 @@
+// One board, evaluator and searcher shared by the search tests (the searcher's tables are large),
+// reset to a known state by every test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/board.h"
+#include "core/tables.h"
+#include "eval/evaluator.h"
+#include "search/searcher.h"
+
+struct SearchEngine {
+    Board board;
+    Evaluator evaluator{board};
+    Searcher searcher{&board, &evaluator, nullptr, nullptr};
+
+    // Sets a position and brings every table of the searcher back to its start-up state.
+    void set(const char* fen) {
+        ASSERT_TRUE(board.setFen(fen)) << fen;
+        evaluator.initMaterial();
+        reset();
+    }
+
+    void reset() {
+        searcher.tablebase = nullptr;
+        searcher.clearHashTable();
+        std::memset(searcher.historySuccess, 0, sizeof(std::uint64_t) * HISTORY_SIZE);
+        std::memset(searcher.historyTried, 0, sizeof(std::uint64_t) * HISTORY_SIZE);
+        std::memset(static_cast<void*>(searcher.killers), 0, sizeof(Move) * 2 * PLY_ROWS);
+        MoveOrder::debug_iid_level = 0;
+        searcher.hashGeneration = 0;
+        searcher.nodeMask = 0x3FFF;
+        searcher.timeLimitActive = false;
+        searcher.prepareSearch();
+        searcher.hashGeneration = 0;
+    }
+
+    // The root search as the thinking thread runs it, without a time limit.
+    Move think(int depth, ThinkingCallback report = nullptr) {
+        searcher.prepareSearch();
+        searcher.startClock(0, 0);
+        searcher.generateRootMoves();
+        searcher.iterativeDeepening(depth, false, report, nullptr);
+        return searcher.rootBestMove();
+    }
+
+    Move move(const char* text) { // "e2e4", "e7e8n"
+        int from = text[0] - 'a' + 8 * (text[1] - '1');
+        int to = text[2] - 'a' + 8 * (text[3] - '1');
+        if (text[4]) return board.squaresToMove(uchar(from), uchar(to), getColorPiece(board.sideToMove, pieceType(NAME_TO_PIECE[int(text[4])])));
+        return board.squaresToMove(uchar(from), uchar(to));
+    }
+
+    void play(const char* text) {
+        Move m = move(text);
+        board.move(m);
+        evaluator.moveMade(m);
+    }
+};
+
+inline SearchEngine& engine() {
+    static SearchEngine* e = new SearchEngine; // lives until the program ends
+    return *e;
+}
+
+constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
