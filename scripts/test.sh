@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+scripts/fetch-testdata.sh
 jobs="$(nproc)"
 
 run_suite() { # build folder, extra cmake arguments...
