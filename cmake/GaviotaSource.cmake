@@ -21,7 +21,8 @@ target_include_directories(gaviota PRIVATE
     ${GAVIOTA_SOURCE_DIR}/sysport ${GAVIOTA_SOURCE_DIR}/compression
     ${GAVIOTA_SOURCE_DIR}/compression/liblzf ${GAVIOTA_SOURCE_DIR}/compression/lzma
     ${GAVIOTA_SOURCE_DIR}/compression/huffman)
-target_compile_definitions(gaviota PRIVATE NDEBUG $<$<BOOL:${WIN32}>:MINGW>)
+# MINGW selects the kit's MinGW port; its LZF code spells the 64-bit type the MSVC way.
+target_compile_definitions(gaviota PRIVATE NDEBUG MINGW _int64=__int64)
 # Outside code: its warnings are not ours to fix.
 target_compile_options(gaviota PRIVATE -w)
 target_link_libraries(gaviota PUBLIC ${GAVIOTA_ZLIB} Threads::Threads)
