@@ -62,7 +62,11 @@ struct SearchEngine {
 };
 
 inline SearchEngine& engine() {
-    static SearchEngine* e = new SearchEngine; // lives until the program ends
+    static SearchEngine* e = [] {
+        SearchEngine* created = new SearchEngine; // lives until the program ends
+        created->searcher.resizeHashTable(1ul << 20, true);
+        return created;
+    }();
     return *e;
 }
 

@@ -1,0 +1,188 @@
+// Move ordering: stage order, the hash move (valid or not), internal iterative deepening and the
+// history ratio of quiet moves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/movetext.h"
+#include "search/search_test_fixture.h"
+
+namespace {
+
+struct Drawn {
+    Move move;
+    MoveType type;
+};
+
+std::vector<Drawn> drawAll(MoveOrder& order) {
+    std::vector<Drawn> out;
+    MoveType type;
+    for (Move m; (m = order.getNextMove(type)) != NO_MOVE;) out.push_back({m, type});
+    return out;
+}
+
+// Captures worth 300 (e4xd5), 0 (Na3xb5, the knight defended by a6) and -200 (Bh5xg6, f7 recaptures).
+constexpr const char* STAGES_FEN = "4k3/5p2/p5p1/1n1n3B/4P3/N7/8/6K1 w - - 0 1";
+
+TEST(MoveOrdering, StagesComeInTheirOrder) {
+    SearchEngine& e = engine();
+    e.set(STAGES_FEN);
+    Searcher& s = e.searcher;
+    const int p = e.board.ply;
+    s.killers[p][0] = e.move("g1h1");
+    s.killers[p][1] = e.move("g1f2");
+    MoveOrder order(s, NO_MOVE, -100, 100, 32, false);
+    std::vector<Drawn> drawn = drawAll(order);
+
+    const std::vector<std::pair<const char*, MoveType>> expected = {
+        {"e4d5", GOOD_CAPTURE}, {"a3b5", GOOD_CAPTURE}, {"g1h1", KILLER_MOVE},
+        {"g1f2", KILLER_MOVE},  {"h5g6", BAD_CAPTURE},
+    };
+    ASSERT_GT(drawn.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); k++) {
+        EXPECT_EQ(moveToString(drawn[k].move), expected[k].first) << k;
+        EXPECT_EQ(drawn[k].type, expected[k].second) << k;
+    }
+    for (size_t k = expected.size(); k < drawn.size(); k++) {
+        EXPECT_EQ(drawn[k].type, QUIET_MOVE) << moveToString(drawn[k].move);
+        EXPECT_EQ(moveCaptured(drawn[k].move), 0);
+    }
+    // Every generated move exactly once.
+    Move generated[MAX_MOVES];
+    int n = e.board.generateMoves(generated);
+    ASSERT_EQ(drawn.size(), size_t(n));
+    for (int k = 0; k < n; k++)
+        EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [&](const Drawn& d) { return d.move == generated[k]; }), 1);
+}
+
+TEST(MoveOrdering, ValidHashMoveComesFirstWithoutGeneratingAndOnlyOnce) {
+    SearchEngine& e = engine();
+    e.set(STAGES_FEN);
+    Searcher& s = e.searcher;
+    const Move hash = e.move("g1g2");
+    s.killers[e.board.ply][0] = hash; // a killer equal to the hash move is not returned again
+    MoveOrder order(s, hash, -100, 100, 32, false);
+    MoveType type;
+    EXPECT_EQ(order.getNextMove(type), hash);
+    EXPECT_EQ(type, HASH_MOVE);
+    EXPECT_FALSE(order.generated);
+    EXPECT_EQ(s.hashMovesFound, 1u);
+    Move next = order.getNextMove(type);
+    EXPECT_TRUE(order.generated);
+    EXPECT_EQ(moveToString(next), "e4d5");
+    EXPECT_EQ(order.nodeMoveList[0], hash);
+    std::vector<Drawn> rest = drawAll(order);
+    EXPECT_EQ(std::count_if(rest.begin(), rest.end(), [&](const Drawn& d) { return d.move == hash; }), 0);
+    EXPECT_EQ(rest.size() + 2, size_t(order.moveCount));
+}
+
+TEST(MoveOrdering, InvalidHashMovesAreIgnored) {
+    struct Case {
+        const char* what;
+        const char* fen;
+        Move hash;
+    };
+    // Words built by hand as a stale table entry would give them.
+    const Case cases[] = {
+        {"piece no longer on from", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", makeMoveWord(1, 9, WHITE_ROOK)},
+        {"destination holds another piece", "4k3/8/8/8/8/8/R7/R3K3 w - - 0 1", makeMoveWord(0, 8, WHITE_ROOK)},
+        {"capture of a piece that is gone", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1",
+         makeMoveWord(0, 48, WHITE_ROOK, BLACK_KNIGHT)},
+        {"jumps over a piece", "4k3/8/8/8/8/8/P7/R3K3 w - - 0 1", makeMoveWord(0, 24, WHITE_ROOK)},
+        {"piece of the side not to move", "4k3/8/8/8/8/8/8/R3K3 b - - 0 1", makeMoveWord(0, 8, WHITE_ROOK)},
+        {"castling out of check", "4k3/8/8/8/8/8/8/r3K2R w K - 0 1",
+         makeMoveWord(4, 6, WHITE_KING) | MOVE_CASTLE_KING_SIDE},
+        {"castling across an attacked square", "4kr2/8/8/8/8/8/8/4K2R w K - 0 1",
+         makeMoveWord(4, 6, WHITE_KING) | MOVE_CASTLE_KING_SIDE},
+        {"castling without the right", "4k3/8/8/8/8/8/8/R3K2R w Q - 0 1",
+         makeMoveWord(4, 6, WHITE_KING) | MOVE_CASTLE_KING_SIDE},
+        {"castling through a piece", "4k3/8/8/8/8/8/8/R3K1NR w KQ - 0 1",
+         makeMoveWord(4, 6, WHITE_KING) | MOVE_CASTLE_KING_SIDE},
+        {"en passant without the square", "4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1",
+         makeMoveWord(36, 43, WHITE_PAWN, BLACK_PAWN) | MOVE_EN_PASSANT},
+        {"special words", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", NULL_MOVE},
+        {"table marker", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", HASH_TABLE_MARKER},
+    };
+    for (const Case& c : cases) {
+        engine().set(c.fen);
+        MoveOrder order(engine().searcher, c.hash, -100, 100, 32, false);
+        EXPECT_FALSE(order.isValidHashMove(c.hash)) << c.what;
+        MoveType type;
+        Move first = order.getNextMove(type);
+        EXPECT_NE(type, HASH_MOVE) << c.what;
+        EXPECT_NE(first, c.hash) << c.what;
+        EXPECT_EQ(engine().searcher.hashMovesFound, 0u) << c.what;
+    }
+    // The same castling word is fine once nothing stands in the way.
+    engine().set("4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1");
+    Move castle = makeMoveWord(4, 6, WHITE_KING) | MOVE_CASTLE_KING_SIDE;
+    MoveOrder order(engine().searcher, castle, -100, 100, 32, false);
+    MoveType type;
+    EXPECT_EQ(order.getNextMove(type), castle);
+    EXPECT_EQ(type, HASH_MOVE);
+}
+
+TEST(MoveOrdering, InternalIterativeDeepeningFromSixPlies) {
+    for (int depth : {95, 96}) {
+        SearchEngine& e = engine();
+        e.set(STAGES_FEN);
+        MoveOrder order(e.searcher, NO_MOVE, -30000, 30000, depth, false);
+        MoveType type;
+        Move first = order.getNextMove(type);
+        EXPECT_EQ(e.searcher.nodes > 0, depth == 96) << depth;
+        EXPECT_EQ(type, depth == 96 ? IID_MOVE : GOOD_CAPTURE) << depth;
+        EXPECT_EQ(MoveOrder::debug_iid_level, 0);
+        // The nested search shares the row; it must stay a permutation of the node's moves.
+        std::vector<Drawn> rest = drawAll(order);
+        rest.push_back({first, type});
+        Move generated[MAX_MOVES];
+        int n = e.board.generateMoves(generated);
+        ASSERT_EQ(rest.size(), size_t(n)) << depth;
+        for (int k = 0; k < n; k++)
+            EXPECT_EQ(std::count_if(rest.begin(), rest.end(), [&](const Drawn& d) { return d.move == generated[k]; }),
+                      1);
+    }
+}
+
+TEST(MoveOrdering, QuietMovesByHistoryRatio) {
+    struct Counters {
+        int position;
+        std::uint64_t success, tried;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Counters> counters; // everything else (1, 10)
+        std::vector<int> firstPositions;
+    };
+    const Case cases[] = {
+        {"equal ratios keep the earlier move", {{5, 4, 2}, {2, 6, 3}}, {2, 5}},
+        {"higher ratio first", {{5, 3, 1}, {2, 6, 3}}, {5, 2}},
+        {"a move with no counters at the front is never overtaken", {{0, 0, 0}, {1, 5, 1}}, {0, 1}},
+        {"an untried move is never overtaken", {{0, 3, 0}, {1, 50, 1}}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SearchEngine& e = engine();
+        e.set("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+        Move generated[MAX_MOVES];
+        int n = e.board.generateMoves(generated);
+        for (int k = 0; k < n; k++) {
+            e.searcher.historySuccess[generated[k] & 0xFFFF] = 1;
+            e.searcher.historyTried[generated[k] & 0xFFFF] = 10;
+        }
+        for (const Counters& h : c.counters) {
+            e.searcher.historySuccess[generated[h.position] & 0xFFFF] = h.success;
+            e.searcher.historyTried[generated[h.position] & 0xFFFF] = h.tried;
+        }
+        MoveOrder order(e.searcher, NO_MOVE, -100, 100, 32, false);
+        std::vector<Drawn> drawn = drawAll(order);
+        ASSERT_EQ(drawn.size(), size_t(n));
+        for (size_t k = 0; k < c.firstPositions.size(); k++) {
+            EXPECT_EQ(drawn[k].move, generated[c.firstPositions[k]]) << c.what << " " << k;
+            EXPECT_EQ(drawn[k].type, QUIET_MOVE);
+        }
+    }
+}
+
+} // namespace
