@@ -451,7 +451,9 @@ TEST(XboardOptions, SizesThatCannotBeHadAreReportedAndOthersApply) {
         } else {
             EXPECT_EQ(e.out.find("tellusererror", from), std::string::npos) << e.out.substr(from);
         }
-        if (c.restarts) EXPECT_NE(e.waitForText("\n2 ", from), std::string::npos) << "analysis did not go on";
+        if (c.restarts) {
+            EXPECT_NE(e.waitForText("\n2 ", from), std::string::npos) << "analysis did not go on";
+        }
     }
     e.send("exit\nnew\nsd 3\n");
     Game game(e);
