@@ -3,8 +3,8 @@
 // be told from a change of the evaluation.
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "core/board.h"
@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     // Processor time is the figure for one core; wall time also counts other programs' turns.
     std::printf("positions %d, evaluations %.0f, checksum %lld\n", COUNT, evaluations, checksum);
     std::printf("processor time %.3f s: %.0f evaluations per second\n", cpuSeconds, evaluations / cpuSeconds);
-    std::printf("wall time %.3f s: %.0f evaluations per second\n", elapsed / 1e6, evaluations * 1e6 / double(elapsed));
+    std::printf("wall time %.3f s: %.0f evaluations per second\n", elapsed / 1e6,
+                evaluations * 1e6 / double(elapsed));
     return 0;
 }

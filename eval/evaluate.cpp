@@ -165,7 +165,9 @@ int Evaluator::evaluate() {
     // 3. Phase.
     gamePhase = computePhase();
     const int phase = gamePhase;
-    auto tapered = [phase](Weight w) { return (w.mg * phase + w.eg * (GAMEPHASE_MAX - phase)) / GAMEPHASE_MAX; };
+    auto tapered = [phase](Weight w) {
+        return (w.mg * phase + w.eg * (GAMEPHASE_MAX - phase)) / GAMEPHASE_MAX;
+    };
 
     // 4. Material.
     int score = 0;
@@ -288,9 +290,11 @@ int Evaluator::evaluate() {
             if (colours == (LIGHT_SQUARES | DARK_SQUARES)) s += tapered(BISHOP_PAIR);
             Bitboard ownPawns = allPawnPieces[c], enemyPawns = allPawnPieces[e];
             s += countSquares(blockedPawns[c] & colours) * tapered(BISHOP_OWN_BLOCKED_PAWN);
-            s += countSquares(pawnsStoppedBy(c, ownPawns, pawnAttacks[e]) & colours) * tapered(BISHOP_OWN_STOPPED_PAWN);
+            s += countSquares(pawnsStoppedBy(c, ownPawns, pawnAttacks[e]) & colours) *
+                 tapered(BISHOP_OWN_STOPPED_PAWN);
             s += countSquares(blockedPawns[e] & colours) * tapered(BISHOP_ENEMY_BLOCKED_PAWN);
-            s += (countSquares(enemyPawns & colours) + countSquares(pawnsStoppedBy(e, enemyPawns, pawnAttacks[c]) & colours)) *
+            s += (countSquares(enemyPawns & colours) +
+                  countSquares(pawnsStoppedBy(e, enemyPawns, pawnAttacks[c]) & colours)) *
                  tapered(BISHOP_ENEMY_PAWN);
         }
 
@@ -312,7 +316,8 @@ int Evaluator::evaluate() {
             twice |= covered & a;
             covered |= a;
         }
-        s += tapered(SQUARE_CONTROLLED) * countSquares(covered) + tapered(SQUARE_CONTROLLED_TWICE) * countSquares(twice);
+        s += tapered(SQUARE_CONTROLLED) * countSquares(covered) +
+             tapered(SQUARE_CONTROLLED_TWICE) * countSquares(twice);
 
         sideScore[c] = s;
     }

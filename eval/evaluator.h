@@ -25,7 +25,7 @@ constexpr int MATERIAL_TALLY[8] = {0, 100, 0, 300, 0, 300, 500, 1000};
 constexpr int MAX_ATTACKERS = 16;
 
 class Evaluator {
-public:
+  public:
     Board* board; // the position evaluated; not owned
 
     // Persistent state, valid from construction on.
@@ -85,7 +85,9 @@ public:
     void list(std::ostream& out);
 
     // Phase weight helper: trunc((mg x phase + eg x (62 - phase)) / 62).
-    int taper(int mg, int eg) const { return (mg * gamePhase + eg * (GAMEPHASE_MAX - gamePhase)) / GAMEPHASE_MAX; }
+    int taper(int mg, int eg) const {
+        return (mg * gamePhase + eg * (GAMEPHASE_MAX - gamePhase)) / GAMEPHASE_MAX;
+    }
 
     // Pieces used by the evaluation internals; public so that the feature listing and tests reach them.
     int computePhase() const;
@@ -93,7 +95,7 @@ public:
     int evaluatePawnStructure(); // the pawn hash step: fills the four pawn pairs, returns the taper
     void fillPawnSets();         // fills the four pawn pairs from the board's pawns
 
-private:
+  private:
     void addPiece(int piece, int square);
     void removePiece(int piece, int square);
 };

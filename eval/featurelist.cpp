@@ -45,7 +45,8 @@ void Evaluator::list(std::ostream& out) {
 
     // 1-10: material counts.
     for (int c = 0; c < 2; ++c)
-        for (int type : TYPES) line.add(countSquares(bb[8 * c + type]));
+        for (int type : TYPES)
+            line.add(countSquares(bb[8 * c + type]));
     // 11-14: backward and backward-open pawns.
     for (int c = 0; c < 2; ++c) {
         line.add(weak[c].backward);
@@ -54,7 +55,8 @@ void Evaluator::list(std::ostream& out) {
     // 15-24: undefended pieces by type.
     for (int c = 0; c < 2; ++c) {
         Bitboard undefended = ~(pawnAttacks[c] | pieceAttacks[c]);
-        for (int type : TYPES) line.add(countSquares(bb[8 * c + type] & undefended));
+        for (int type : TYPES)
+            line.add(countSquares(bb[8 * c + type] & undefended));
     }
     // 25-44: passed pawns.
     for (int c = 0; c < 2; ++c) {
@@ -66,8 +68,10 @@ void Evaluator::list(std::ostream& out) {
         line.add(countSquares(stops & own[e]));
         line.add(countSquares(stops & pieceAttacks[e]));
         int byRank[8] = {};
-        for (Bitboard set = passers; set; set &= set - 1) ++byRank[relativeRank(c, lowestSquare(set))];
-        for (int rank = 2; rank <= 6; ++rank) line.add(byRank[rank]);
+        for (Bitboard set = passers; set; set &= set - 1)
+            ++byRank[relativeRank(c, lowestSquare(set))];
+        for (int rank = 2; rank <= 6; ++rank)
+            line.add(byRank[rank]);
         Bitboard behind = c == WHITE ? southFill(passers) : northFill(passers);
         line.add(countSquares(bb[8 * c + ROOK] & behind));
     }
@@ -115,9 +119,10 @@ void Evaluator::list(std::ostream& out) {
                 Bitboard hit = zone & attackList[e][j];
                 if (hit) ++attackers;
                 if (zone & xrayAttackList[e][j]) ++xrayAttackers;
-                int slot = attackerType[e][j] == KNIGHT ? 0 : attackerType[e][j] == BISHOP ? 1
-                                                            : attackerType[e][j] == ROOK     ? 2
-                                                                                             : 3;
+                int slot = attackerType[e][j] == KNIGHT   ? 0
+                           : attackerType[e][j] == BISHOP ? 1
+                           : attackerType[e][j] == ROOK   ? 2
+                                                          : 3;
                 features[8 + slot] += countSquares(hit);
             }
             features[5] += attackers;
@@ -125,7 +130,8 @@ void Evaluator::list(std::ostream& out) {
             features[7] += xrayAttackers;
             features[12] += relativeRank(c, k) + std::min(std::abs(f - 1), std::abs(f - 6));
         }
-        for (int v : features) line.add(v);
+        for (int v : features)
+            line.add(v);
     }
     // 77-84: space sums.
     SpaceSums space = computeSpaceSums(pawns);
@@ -161,7 +167,8 @@ void Evaluator::list(std::ostream& out) {
     Bitboard bishopColours[2];
     for (int c = 0; c < 2; ++c) {
         Bitboard bishops = bb[8 * c + BISHOP];
-        bishopColours[c] = ((bishops & LIGHT_SQUARES) ? LIGHT_SQUARES : 0) | ((bishops & DARK_SQUARES) ? DARK_SQUARES : 0);
+        bishopColours[c] =
+            ((bishops & LIGHT_SQUARES) ? LIGHT_SQUARES : 0) | ((bishops & DARK_SQUARES) ? DARK_SQUARES : 0);
     }
     for (int c = 0; c < 2; ++c) {
         line.add(countSquares(blockedPawns[c] & bishopColours[c]));

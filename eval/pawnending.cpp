@@ -28,7 +28,8 @@ int Evaluator::evaluatePawnEnding() {
     int side[2] = {0, 0};
     for (int c = 0; c < 2; ++c) {
         Bitboard passers = sets.passed[c];
-        side[c] += PAWNEG_PASSED_DEFENDED * countSquares(passers & sets.attacks[c]) + PAWNEG_PASSED * countSquares(passers) +
+        side[c] += PAWNEG_PASSED_DEFENDED * countSquares(passers & sets.attacks[c]) +
+                   PAWNEG_PASSED * countSquares(passers) +
                    sumByRelativeRank(c, passers, PASSED_PAWN_RANK_BONUS_PAWNEG) +
                    PAWNEG_PASSED_STOP_OCCUPIED * countSquares(pawnStops(c, passers) & own[c ^ 1]);
 

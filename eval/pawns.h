@@ -84,6 +84,7 @@ constexpr int relativeRank(int colour, int square) { return colour == 0 ? square
 // Sum of a rank-indexed table over the relative ranks of a set of pawns.
 inline int sumByRelativeRank(int colour, Bitboard pawns, const int table[8]) {
     int sum = 0;
-    for (; pawns; pawns &= pawns - 1) sum += table[relativeRank(colour, __builtin_ctzll(pawns))];
+    for (; pawns; pawns &= pawns - 1)
+        sum += table[relativeRank(colour, __builtin_ctzll(pawns))];
     return sum;
 }

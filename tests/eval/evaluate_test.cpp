@@ -16,7 +16,7 @@
 namespace {
 
 class EvaluateTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<Board> board = std::make_unique<Board>();
     std::unique_ptr<Evaluator> evaluator = std::make_unique<Evaluator>(*board);
 
@@ -44,7 +44,8 @@ TEST_F(EvaluateTest, ReferenceValues) {
         // Kings in a corner and in the centre: -147 against -3 for centralisation.
         {"7k/8/8/8/3K4/8/8/8 w - - 0 1", 144 - 13},
     };
-    for (const Case& c : cases) EXPECT_EQ(evaluate(c.fen), c.score) << c.fen;
+    for (const Case& c : cases)
+        EXPECT_EQ(evaluate(c.fen), c.score) << c.fen;
 }
 
 TEST_F(EvaluateTest, DrawsWithoutPawns) {
@@ -53,17 +54,17 @@ TEST_F(EvaluateTest, DrawsWithoutPawns) {
         bool draw;
     };
     const Case cases[] = {
-        {"4k3/8/8/8/8/8/8/4KN2 w - - 0 1", true},    // knight
-        {"4k3/8/8/8/8/8/8/2B1K3 b - - 0 1", true},   // bishop
-        {"4kb2/8/8/8/8/8/8/4K3 w - - 0 1", true},    // a black bishop
-        {"4kn2/8/8/8/8/8/8/4KB2 w - - 0 1", true},   // bishop against knight
-        {"4kb2/8/8/8/8/8/8/2B1K3 w - - 0 1", true},  // bishop against bishop
-        {"3nk3/8/8/8/8/8/8/4KN2 w - - 0 1", true},   // knight against knight
-        {"4k3/8/8/8/8/8/8/3NKN2 w - - 0 1", false},  // two knights are evaluated normally
-        {"4k3/8/8/8/8/8/8/3BKN2 w - - 0 1", false},  // bishop and knight
-        {"4k3/8/8/8/8/8/8/4KR2 w - - 0 1", false},   // rook
-        {"3rk3/8/8/8/8/8/8/4KN2 w - - 0 1", false},  // rook against knight
-        {"4k3/8/8/8/8/8/P7/4KN2 w - - 0 1", false},  // a pawn: no draw rule
+        {"4k3/8/8/8/8/8/8/4KN2 w - - 0 1", true},   // knight
+        {"4k3/8/8/8/8/8/8/2B1K3 b - - 0 1", true},  // bishop
+        {"4kb2/8/8/8/8/8/8/4K3 w - - 0 1", true},   // a black bishop
+        {"4kn2/8/8/8/8/8/8/4KB2 w - - 0 1", true},  // bishop against knight
+        {"4kb2/8/8/8/8/8/8/2B1K3 w - - 0 1", true}, // bishop against bishop
+        {"3nk3/8/8/8/8/8/8/4KN2 w - - 0 1", true},  // knight against knight
+        {"4k3/8/8/8/8/8/8/3NKN2 w - - 0 1", false}, // two knights are evaluated normally
+        {"4k3/8/8/8/8/8/8/3BKN2 w - - 0 1", false}, // bishop and knight
+        {"4k3/8/8/8/8/8/8/4KR2 w - - 0 1", false},  // rook
+        {"3rk3/8/8/8/8/8/8/4KN2 w - - 0 1", false}, // rook against knight
+        {"4k3/8/8/8/8/8/P7/4KN2 w - - 0 1", false}, // a pawn: no draw rule
     };
     for (const Case& c : cases) {
         int score = evaluate(c.fen);
@@ -117,7 +118,8 @@ TEST_F(EvaluateTest, PawnEndingMirrorsWhenSpaceTermIsSymmetric) {
         "8/1P6/8/8/8/2k5/8/4K3 w - - 0 60",
         "7k/8/8/8/8/8/8/K7 w - - 0 1",
     };
-    for (const char* fen : fens) EXPECT_EQ(evaluate(mirrorFen(fen)), -evaluate(fen)) << fen;
+    for (const char* fen : fens)
+        EXPECT_EQ(evaluate(mirrorFen(fen)), -evaluate(fen)) << fen;
 }
 
 // The pawn-ending weights, term by term, for a lone White pawn on a7 that the Black king does not
@@ -186,7 +188,7 @@ TEST(SpaceSums, FrontsPerFile) {
     EXPECT_EQ(s.lo, 7 * 7 + 3);
     EXPECT_EQ(s.hi, 7 * 7 + 4);
     EXPECT_EQ(s.s1(), -1);
-    EXPECT_EQ(s.s2(), -3);                        // c(e) = 3
+    EXPECT_EQ(s.s2(), -3);                                // c(e) = 3
     EXPECT_EQ(s.s3(), (3 * 7 + 7 * 3) - (4 * 7 + 7 * 4)); // pairs d-e and e-f
     // S4: file e with d(e) = 3 against lo(d) = 7, and file f (lo - hi = 0) contributes nothing.
     EXPECT_EQ(s.s4(), (3 - 4) * 7 * 3);
@@ -197,9 +199,9 @@ TEST(KnightTables, DistanceFromTheEnemyThirdRankAndTheCentreFiles) {
         int colour, square, mg, eg;
     };
     const Case cases[] = {
-        {WHITE, 42, 0, 0},     {WHITE, 45, 0, 0},     {WHITE, 0, -42, -98}, {WHITE, 28, -12, -28},
-        {BLACK, 18, 0, 0},     {BLACK, 21, 0, 0},     {BLACK, 56, -42, -98}, {BLACK, 36, -12, -28},
-        {WHITE, 63, -24, -56}, {BLACK, 7, -24, -56}, {WHITE, 8, -36, -84}, {BLACK, 48, -36, -84},
+        {WHITE, 42, 0, 0},     {WHITE, 45, 0, 0},    {WHITE, 0, -42, -98},  {WHITE, 28, -12, -28},
+        {BLACK, 18, 0, 0},     {BLACK, 21, 0, 0},    {BLACK, 56, -42, -98}, {BLACK, 36, -12, -28},
+        {WHITE, 63, -24, -56}, {BLACK, 7, -24, -56}, {WHITE, 8, -36, -84},  {BLACK, 48, -36, -84},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(KNIGHT_POSITION_BONUS_MG[c.colour][c.square], c.mg) << c.colour << " " << c.square;

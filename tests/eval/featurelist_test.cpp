@@ -15,7 +15,7 @@
 namespace {
 
 class FeatureListTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<Board> board = std::make_unique<Board>();
     std::unique_ptr<Evaluator> evaluator = std::make_unique<Evaluator>(*board);
 
@@ -33,7 +33,8 @@ protected:
         std::vector<int> fields{0};
         std::istringstream in(line);
         int v;
-        while (in >> v) fields.push_back(v);
+        while (in >> v)
+            fields.push_back(v);
         return fields;
     }
 };
@@ -49,7 +50,8 @@ TEST_F(FeatureListTest, ExactlyOneHundredThirtySevenIntegersEachFollowedByOneSpa
         EXPECT_EQ(line.find("  "), std::string::npos) << fen;
         EXPECT_NE(line[0], ' ') << fen;
         EXPECT_EQ(std::count(line.begin(), line.end(), ' '), 137) << fen;
-        for (char c : line) ASSERT_TRUE(c == ' ' || c == '\n' || c == '-' || (c >= '0' && c <= '9')) << line;
+        for (char c : line)
+            ASSERT_TRUE(c == ' ' || c == '\n' || c == '-' || (c >= '0' && c <= '9')) << line;
     }
     // list() writes the same line to standard output and leaves the pawn table alone.
     PawnHashEntry before = evaluator->pawnTable[evaluator->pawnKey & evaluator->pawnTableMask];
@@ -70,8 +72,8 @@ TEST_F(FeatureListTest, InitialPositionValues) {
     ASSERT_EQ(f.size(), 138u);
     const std::vector<int> counts = {8, 2, 2, 2, 1, 8, 2, 2, 2, 1};
     EXPECT_EQ(std::vector<int>(f.begin() + 1, f.begin() + 11), counts);
-    for (int i : {11, 12, 13, 14, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45,
-                  46, 47, 48})
+    for (int i : {11, 12, 13, 14, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34,
+                  35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48})
         EXPECT_EQ(f[i], 0) << "field " << i;
     EXPECT_EQ(f[49], 1);
     EXPECT_EQ(f[50], 1);
@@ -95,7 +97,8 @@ TEST_F(FeatureListTest, KingsAndPawnsOnly) {
     std::vector<int> f = fieldsFor("8/5k2/8/3P4/8/8/5K2/8 b - - 0 1");
     ASSERT_EQ(f.size(), 138u);
     EXPECT_EQ(f[1], 1);
-    for (int i = 2; i <= 10; ++i) EXPECT_EQ(f[i], 0) << "field " << i;
+    for (int i = 2; i <= 10; ++i)
+        EXPECT_EQ(f[i], 0) << "field " << i;
     for (int i = 85; i <= 126; ++i) {
         if (i == 123) continue; // White's pawn attacks count as covered squares
         EXPECT_EQ(f[i], 0) << "field " << i;
@@ -112,7 +115,8 @@ TEST_F(FeatureListTest, ColourMirrorExchangesGroups) {
     // Pairs of (field, mirrored field), numbered from 1, exchanged both ways.
     std::vector<std::pair<int, int>> pairs;
     auto exchange = [&](int first, int second, int length) {
-        for (int i = 0; i < length; ++i) pairs.push_back({first + i, second + i});
+        for (int i = 0; i < length; ++i)
+            pairs.push_back({first + i, second + i});
     };
     exchange(1, 6, 5);
     exchange(11, 13, 2);

@@ -18,12 +18,14 @@ struct Persistent {
 };
 
 Persistent snapshot(const Evaluator& e) {
-    return {e.materialBalance, {e.pawnMaterial[0], e.pawnMaterial[1]}, {e.pieceMaterial[0], e.pieceMaterial[1]},
+    return {e.materialBalance,
+            {e.pawnMaterial[0], e.pawnMaterial[1]},
+            {e.pieceMaterial[0], e.pieceMaterial[1]},
             e.pawnKey};
 }
 
 class MaterialTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<Board> board = std::make_unique<Board>();
     std::unique_ptr<Evaluator> evaluator = std::make_unique<Evaluator>(*board);
 
@@ -41,7 +43,8 @@ TEST_F(MaterialTest, InitialPositionTallies) {
     EXPECT_EQ(evaluator->pieceMaterial[1], 3200);
     EXPECT_EQ(evaluator->materialBalance, 0);
     std::uint64_t key = 0;
-    for (int file = 0; file < 8; ++file) key ^= ZOBRIST_SQUARE_PIECE[8 + file][WHITE_PAWN] ^ ZOBRIST_SQUARE_PIECE[48 + file][BLACK_PAWN];
+    for (int file = 0; file < 8; ++file)
+        key ^= ZOBRIST_SQUARE_PIECE[8 + file][WHITE_PAWN] ^ ZOBRIST_SQUARE_PIECE[48 + file][BLACK_PAWN];
     EXPECT_EQ(evaluator->pawnKey, key);
 
     setUp("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
@@ -59,19 +62,58 @@ TEST_F(MaterialTest, SpecialMovesUpdateTalliesAndPawnKey) {
     };
     const Case cases[] = {
         // b7xa8=Q capturing a rook: the b7 pawn key leaves, nothing enters.
-        {"capture promotion", "r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1", 49, 56, WHITE_QUEEN, {-100, 0}, {1000, -500},
+        {"capture promotion",
+         "r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1",
+         49,
+         56,
+         WHITE_QUEEN,
+         {-100, 0},
+         {1000, -500},
          ZOBRIST_SQUARE_PIECE[49][WHITE_PAWN]},
         // e5xd6 en passant: Black's d5 pawn leaves, White's pawn goes from e5 to d6.
-        {"en passant", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2", 36, 43, 0, {0, -100}, {0, 0},
-         ZOBRIST_SQUARE_PIECE[35][BLACK_PAWN] ^ ZOBRIST_SQUARE_PIECE[36][WHITE_PAWN] ^ ZOBRIST_SQUARE_PIECE[43][WHITE_PAWN]},
+        {"en passant",
+         "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2",
+         36,
+         43,
+         0,
+         {0, -100},
+         {0, 0},
+         ZOBRIST_SQUARE_PIECE[35][BLACK_PAWN] ^ ZOBRIST_SQUARE_PIECE[36][WHITE_PAWN] ^
+             ZOBRIST_SQUARE_PIECE[43][WHITE_PAWN]},
         // Black en passant c4xd3.
-        {"black en passant", "4k3/8/8/8/2pP4/8/8/4K3 b - d3 0 1", 26, 19, 0, {-100, 0}, {0, 0},
-         ZOBRIST_SQUARE_PIECE[27][WHITE_PAWN] ^ ZOBRIST_SQUARE_PIECE[26][BLACK_PAWN] ^ ZOBRIST_SQUARE_PIECE[19][BLACK_PAWN]},
+        {"black en passant",
+         "4k3/8/8/8/2pP4/8/8/4K3 b - d3 0 1",
+         26,
+         19,
+         0,
+         {-100, 0},
+         {0, 0},
+         ZOBRIST_SQUARE_PIECE[27][WHITE_PAWN] ^ ZOBRIST_SQUARE_PIECE[26][BLACK_PAWN] ^
+             ZOBRIST_SQUARE_PIECE[19][BLACK_PAWN]},
         {"castling", "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1", 4, 6, 0, {0, 0}, {0, 0}, 0},
-        {"black queen-side castling", "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R b KQkq - 0 1", 60, 58, 0, {0, 0}, {0, 0}, 0},
-        {"under-promotion", "4k3/8/8/8/8/8/6p1/4K3 b - - 0 1", 14, 6, BLACK_KNIGHT, {0, -100}, {0, 300},
+        {"black queen-side castling",
+         "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R b KQkq - 0 1",
+         60,
+         58,
+         0,
+         {0, 0},
+         {0, 0},
+         0},
+        {"under-promotion",
+         "4k3/8/8/8/8/8/6p1/4K3 b - - 0 1",
+         14,
+         6,
+         BLACK_KNIGHT,
+         {0, -100},
+         {0, 300},
          ZOBRIST_SQUARE_PIECE[14][BLACK_PAWN]},
-        {"pawn takes queen", "4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1", 28, 35, 0, {0, 0}, {0, -1000},
+        {"pawn takes queen",
+         "4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1",
+         28,
+         35,
+         0,
+         {0, 0},
+         {0, -1000},
          ZOBRIST_SQUARE_PIECE[28][WHITE_PAWN] ^ ZOBRIST_SQUARE_PIECE[35][WHITE_PAWN]},
     };
     for (const Case& c : cases) {

@@ -34,8 +34,8 @@ TEST(PawnHashTable, ResizeRoundsDownToAPowerOfTwo) {
         unsigned reportedMegabytes;
     };
     const Case cases[] = {
-        {6 * MIB, 65536, 6}, {1 * MIB, 8192, 1},   {88, 1, 1},        {175, 1, 1},
-        {176, 2, 1},         {87, 0, 0},           {0, 0, 0},         {100 * MIB, 1048576, 88},
+        {6 * MIB, 65536, 6}, {1 * MIB, 8192, 1}, {88, 1, 1}, {175, 1, 1},
+        {176, 2, 1},         {87, 0, 0},         {0, 0, 0},  {100 * MIB, 1048576, 88},
     };
     auto board = std::make_unique<Board>();
     Evaluator evaluator(*board);
@@ -67,7 +67,8 @@ TEST(PawnHashTable, SameEvaluationForEveryTableSizeHitOrMiss) {
         const std::string& start = samplePositions()[game % samplePositions().size()];
         ASSERT_TRUE(board->setFen(start.c_str()));
         reference->initMaterial();
-        for (auto& e : evaluators) e->initMaterial();
+        for (auto& e : evaluators)
+            e->initMaterial();
         for (int ply = 0; ply < 120; ++ply) {
             int expected = reference->evaluate();
             for (auto& e : evaluators) {
@@ -84,7 +85,8 @@ TEST(PawnHashTable, SameEvaluationForEveryTableSizeHitOrMiss) {
             if (m == NO_MOVE) break;
             board->move(m);
             reference->moveMade(m);
-            for (auto& e : evaluators) e->moveMade(m);
+            for (auto& e : evaluators)
+                e->moveMade(m);
         }
     }
 }
