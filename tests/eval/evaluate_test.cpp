@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <sstream>
 
 #include "core/board.h"
 #include "core/tables.h"
@@ -246,6 +247,68 @@ TEST_F(EvaluateTest, OversizedArmiesDoNotOverflowAttackLists) {
         std::string line = testing::internal::GetCapturedStdout();
         EXPECT_EQ(std::count(line.begin(), line.end(), ' '), 137) << fen;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Random placements, pawns on the first and last ranks included: every position the board accepts
+// evaluates and lists without fault (the sanitizer builds check the memory accesses), and the pawn
+// table gives the same result on a hit as on a miss.
+TEST(EvaluateArbitraryPositions, AcceptedPlacementsEvaluateSafely) {
+    const char letters[] = "PNBRQpnbrq";
+    std::mt19937 rng(1234);
+    auto board = std::make_unique<Board>();
+    auto evaluator = std::make_unique<Evaluator>(*board);
+    auto uncached = std::make_unique<Evaluator>(*board);
+    ASSERT_TRUE(uncached->resizePawnHashTable(0));
+    int accepted = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        char squares[64];
+        std::fill(std::begin(squares), std::end(squares), '.');
+        int pieces = std::uniform_int_distribution<int>(0, 40)(rng);
+        for (int i = 0; i < pieces; ++i)
+            squares[std::uniform_int_distribution<int>(0, 63)(rng)] =
+                letters[std::uniform_int_distribution<int>(0, 9)(rng)];
+        squares[std::uniform_int_distribution<int>(0, 63)(rng)] = 'K';
+        int blackKing;
+        do
+            blackKing = std::uniform_int_distribution<int>(0, 63)(rng);
+        while (squares[blackKing] == 'K');
+        squares[blackKing] = 'k';
+        std::string fen;
+        for (int rank = 7; rank >= 0; --rank) {
+            int empty = 0;
+            for (int file = 0; file < 8; ++file) {
+                char c = squares[8 * rank + file];
+                if (c == '.') {
+                    ++empty;
+                    continue;
+                }
+                if (empty) fen += char('0' + empty);
+                empty = 0;
+                fen += c;
+            }
+            if (empty) fen += char('0' + empty);
+            if (rank) fen += '/';
+        }
+        fen += trial & 1 ? " b - - 0 1" : " w - - 0 1";
+        if (!board->setFen(fen.c_str())) continue;
+        ++accepted;
+        evaluator->initMaterial();
+        uncached->initMaterial();
+        int first = evaluator->evaluate();
+        ASSERT_EQ(evaluator->evaluate(), first) << fen;
+        ASSERT_EQ(uncached->evaluate(), first) << fen;
+        ASSERT_GE(evaluator->gamePhase, 0);
+        ASSERT_LE(evaluator->gamePhase, 62);
+        std::ostringstream out;
+        evaluator->list(out);
+        std::string line = out.str();
+        ASSERT_EQ(std::count(line.begin(), line.end(), ' '), 137) << fen;
+    }
+    EXPECT_GT(accepted, 500);
 }
 
 } // namespace
