@@ -197,6 +197,9 @@ void Console::analyze() {
     searcher.nodes = 0;
 }
 
+// The score of a position without a legal move: mated or stalemated.
+int noMoveScore() { return board.isInCheck(board.sideToMove) ? -MATE_SCORE : 0; }
+
 void Console::think() {
     int depth, centiseconds;
     if (!readInt(depth) || !readInt(centiseconds)) return;
@@ -217,8 +220,12 @@ void Console::think() {
         int tbScore = 0;
         if (searcher.probeRootTablebase(&tbScore, nullptr)) {
             result = searcher.pvTable[0][0];
-            score = tbScore;
-            std::cout << "# Tablebase move: " << debugMoveToString(result) << " evaluation " << score << '\n';
+            if (result != NO_MOVE) {
+                score = tbScore;
+                std::cout << "# Tablebase move: " << debugMoveToString(result) << " evaluation " << score << '\n';
+            } else {
+                score = noMoveScore();
+            }
         } else if (depth < 1) {
             // No iteration runs: nothing is chosen, and the score is the static one.
             score = searcher.staticScore();
@@ -228,7 +235,7 @@ void Console::think() {
                 result = searcher.rootBestMove();
                 score = searcher.rootScores[0];
             } else {
-                score = board.isInCheck(board.sideToMove) ? -MATE_SCORE : 0;
+                score = noMoveScore();
             }
         }
     }
