@@ -1,0 +1,346 @@
+// The root: iterative deepening with its reports, limits and aspiration windows, the clock, the
+// statistics line, and the tablebases at the root and inside the tree.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/movetext.h"
+#include "knowledge/tablebase.h"
+#include "search/search_test_fixture.h"
+
+namespace {
+
+struct Report {
+    int depth, score;
+    Move first;
+    unsigned long long nodes;
+};
+std::vector<Report> reports;
+
+void record(int depth, int score, unsigned long long nodes, Move* pv, unsigned long long, int, unsigned long long) {
+    reports.push_back({depth, score, pv[0], nodes});
+}
+
+int deepestReport() {
+    int d = 0;
+    for (const Report& r : reports) d = std::max(d, r.depth);
+    return d;
+}
+
+constexpr const char* MIDDLEGAME = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 1 8";
+
+TEST(IterativeDeepening, FirstIterationScoresEveryMoveAndSortsTheList) {
+    SearchEngine& e = engine();
+    e.set(MIDDLEGAME);
+    reports.clear();
+    e.think(1, record);
+    Searcher& s = e.searcher;
+    ASSERT_GT(s.rootMoveCount, 1);
+    for (int k = 1; k < s.rootMoveCount; k++) EXPECT_GE(s.rootScores[k - 1], s.rootScores[k]) << k;
+    for (int k = 0; k < s.rootMoveCount; k++) EXPECT_GT(s.rootScores[k], ILLEGAL_ROOT_SCORE);
+    // A line each time a move takes the lead, the last one naming the move played.
+    ASSERT_FALSE(reports.empty());
+    for (size_t k = 1; k < reports.size(); k++) EXPECT_GT(reports[k].score, reports[k - 1].score);
+    EXPECT_EQ(reports.back().score, s.rootScores[0]);
+    EXPECT_EQ(reports.back().first, s.rootBestMove());
+    EXPECT_EQ(s.pvTable[0][0], s.rootBestMove());
+}
+
+TEST(IterativeDeepening, StopsAtTheLimitAMateOrASingleMove) {
+    struct Case {
+        const char* what;
+        const char* fen;
+        int maxDepth;
+        int deepest; // deepest iteration reported
+        int moves;   // root moves left
+    };
+    const Case cases[] = {
+        {"iteration limit", MIDDLEGAME, 3, 3, -1},
+        {"mate in one ends after the second iteration", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 20, 2, -1},
+        {"a single legal move is played after the first", "7k/8/8/8/8/8/r7/K1r5 w - - 0 1", 20, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SearchEngine& e = engine();
+        e.set(c.fen);
+        reports.clear();
+        Move m = e.think(c.maxDepth, record);
+        EXPECT_NE(m, NO_MOVE) << c.what;
+        EXPECT_EQ(deepestReport(), c.deepest) << c.what;
+        if (c.moves >= 0) {
+            EXPECT_EQ(e.searcher.rootMoveCount, c.moves) << c.what;
+        }
+    }
+}
+
+TEST(IterativeDeepening, NoIterationOrNoLegalMoveGivesNoMove) {
+    struct Case {
+        const char* what;
+        const char* fen;
+        int maxDepth;
+    };
+    const Case cases[] = {
+        {"depth 0", MIDDLEGAME, 0},
+        {"negative depth", MIDDLEGAME, -5},
+        {"checkmated", "3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", 5},
+        {"stalemated", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 5},
+    };
+    for (const Case& c : cases) {
+        SearchEngine& e = engine();
+        e.set(c.fen);
+        reports.clear();
+        EXPECT_EQ(e.think(c.maxDepth, record), NO_MOVE) << c.what;
+        EXPECT_FALSE(e.searcher.rootHasMove()) << c.what;
+        EXPECT_EQ(e.searcher.rootScores[0], ILLEGAL_ROOT_SCORE) << c.what;
+        EXPECT_TRUE(reports.empty()) << c.what;
+    }
+}
+
+TEST(IterativeDeepening, TheFirstIterationIsNeverCutByTheClock) {
+    SearchEngine& e = engine();
+    e.set(MIDDLEGAME);
+    reports.clear();
+    Searcher& s = e.searcher;
+    s.prepareSearch();
+    s.startClock(1, 0); // one microsecond: gone before the first move is searched
+    s.generateRootMoves();
+    s.iterativeDeepening(50, true, record, nullptr);
+    EXPECT_TRUE(s.rootHasMove());
+    EXPECT_TRUE(s.aborted.load());
+    EXPECT_LE(deepestReport(), 2);
+    for (int k = 1; k < s.rootMoveCount; k++) EXPECT_GE(s.rootScores[k - 1], s.rootScores[k]);
+}
+
+// The trace of the console's think command shows every aspiration window.
+TEST(IterativeDeepening, AspirationWindowsFollowThePreviousScore) {
+    SearchEngine& e = engine();
+    e.set(MIDDLEGAME);
+    std::ostringstream trace;
+    Searcher& s = e.searcher;
+    s.prepareSearch();
+    s.startClock(0, 0);
+    s.generateRootMoves();
+    s.iterativeDeepening(6, false, nullptr, &trace);
+
+    const std::regex moveLine(R"(^# Thinking move (\d+) \S+ depth (\d+)((?: Aspiration search -?\d+:-?\d+)*) eval (-?\d+) pv.* new position (\d+) )");
+    const std::regex window(R"( Aspiration search (-?\d+):(-?\d+))");
+    std::istringstream lines(trace.str());
+    std::string line;
+    int iteration = 0, leaderScore = 0, previousLeader = 0, best = 0, checkedLines = 0;
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (!std::regex_search(line, m, moveLine)) continue;
+        const int i = std::stoi(m[1]), d = std::stoi(m[2]), eval = std::stoi(m[4]), position = std::stoi(m[5]);
+        if (d != iteration) {
+            previousLeader = leaderScore;
+            iteration = d;
+            best = -30000;
+        }
+        std::vector<std::pair<int, int>> windows;
+        const std::string all = m[3];
+        for (std::sregex_iterator w(all.begin(), all.end(), window), end; w != end; ++w)
+            windows.push_back({std::stoi((*w)[1]), std::stoi((*w)[2])});
+        if (d == 1) {
+            EXPECT_TRUE(windows.empty()) << line;
+        } else {
+            ASSERT_FALSE(windows.empty()) << line;
+            if (i == 0) {
+                EXPECT_EQ(windows[0], std::make_pair(previousLeader - 20, previousLeader + 20)) << line;
+            } else {
+                EXPECT_EQ(windows[0], std::make_pair(best, best + 1)) << line;
+            }
+            // A later window never lies below the first: failures only widen it or move it up.
+            for (size_t k = 1; k < windows.size(); k++) EXPECT_LE(windows[k].first, windows[k].second) << line;
+            checkedLines++;
+        }
+        best = std::max(best, eval);
+        if (position == 0) leaderScore = eval;
+    }
+    EXPECT_GT(checkedLines, 20);
+    EXPECT_EQ(iteration, 6);
+}
+
+TEST(TimeControl, PollingIntervalFollowsTheLimit) {
+    struct Case {
+        long micros;
+        std::uint64_t mask;
+    };
+    const Case cases[] = {{100, 0},          {1, 0},           {200, 0},         {100000, 511},
+                          {1000000, 8191},   {10000000, 65535}, {20000000, 65535}, {60000000, 65535},
+                          {300, 1},          {500, 3}};
+    Searcher& s = engine().searcher;
+    for (const Case& c : cases) {
+        s.setTimelimit(c.micros);
+        EXPECT_EQ(s.nodeMask.load(), c.mask) << c.micros;
+        EXPECT_TRUE(s.timeLimitActive.load());
+    }
+}
+
+TEST(TimeControl, CheckTimeoutOnlyAbortsAnActiveLimit) {
+    Searcher& s = engine().searcher;
+    engine().set(START_FEN);
+    s.deadline = Searcher::now() - 1000000; // long past
+    s.timeLimitActive = false;
+    s.timeUp = true;
+    s.checkTimeout();
+    EXPECT_FALSE(s.timeUp.load());
+    EXPECT_FALSE(s.aborted.load());
+
+    s.timeLimitActive = true;
+    s.checkTimeout();
+    EXPECT_TRUE(s.timeUp.load());
+    EXPECT_TRUE(s.aborted.load());
+
+    s.aborted = false;
+    s.timeUp = false;
+    s.deadline = Searcher::now() + 3600LL * 1000000000LL; // an hour away
+    s.checkTimeout();
+    EXPECT_FALSE(s.timeUp.load());
+    EXPECT_FALSE(s.aborted.load());
+
+    // A poll that finds the time already up aborts without reading the clock again.
+    s.timeUp = true;
+    s.nodeMask = 0;
+    s.nodes = 0;
+    EXPECT_EQ(s.search(-30000, 30000, 64, nullptr, false), 0);
+    EXPECT_TRUE(s.aborted.load());
+}
+
+TEST(SearchStatistics, LineIsWrittenByteForByte) {
+    Searcher& s = engine().searcher;
+    s.resetStatistics();
+    std::ostringstream out;
+    s.outputSearchStats(out);
+    EXPECT_EQ(out.str(), "# Nodes: 0 Quiescence nodes: 0 Cutoffs at nth move: Quiescence at nth move: Hash moves found: 0 "
+                         "Cutoff: 0 First moves not hash: 0 Cutoff: 0 Killer moves found: 0 Killer moves cutoff: 0 "
+                         "LMR tried: 0 LMR failed: 0\n");
+
+    s.nodes = 1000;
+    s.quiescenceNodes = 4000;
+    s.cutoffsAtMove[0] = 70;
+    s.cutoffsAtMove[2] = 5;
+    s.quiescenceCutoffsAtMove[0] = 300;
+    std::ostringstream example;
+    s.outputSearchStats(example);
+    EXPECT_EQ(example.str(), "# Nodes: 1000 Quiescence nodes: 4000 Cutoffs at nth move: 0 70, 2 5, Quiescence at nth "
+                             "move: 0 300, Hash moves found: 0 Cutoff: 0 First moves not hash: 0 Cutoff: 0 Killer "
+                             "moves found: 0 Killer moves cutoff: 0 LMR tried: 0 LMR failed: 0\n");
+
+    s.hashMovesFound = 1;
+    s.hashCutoffs = 2;
+    s.firstMovesNotHash = 3;
+    s.firstMoveCutoffs = 4;
+    s.killersFound = 5;
+    s.killerCutoffs = 6;
+    s.lmrTried = 7;
+    s.lmrFailed = 18446744073709551615ull;
+    s.cutoffsAtMove[255] = 9;
+    std::ostringstream all;
+    s.outputSearchStats(all);
+    EXPECT_EQ(all.str(), "# Nodes: 1000 Quiescence nodes: 4000 Cutoffs at nth move: 0 70, 2 5, 255 9, Quiescence at nth "
+                         "move: 0 300, Hash moves found: 1 Cutoff: 2 First moves not hash: 3 Cutoff: 4 Killer moves "
+                         "found: 5 Killer moves cutoff: 6 LMR tried: 7 LMR failed: 18446744073709551615\n");
+    s.resetStatistics();
+}
+
+// The Gaviota 3-piece tables of Debian's gaviotatb package.
+constexpr const char* GAVIOTA_DIR = "/usr/share/gaviotatb/gtb4";
+
+class Tablebases : public ::testing::Test {
+protected:
+    static Tablebase* tb;
+    static void SetUpTestSuite() {
+        if (!std::filesystem::exists(std::string(GAVIOTA_DIR) + "/kqk.gtb.cp4")) return;
+        tb = new Tablebase;
+        tb->init(8u << 20, {GAVIOTA_DIR});
+    }
+    void SetUp() override {
+        if (!tb) GTEST_SKIP() << "no Gaviota tables in " << GAVIOTA_DIR;
+    }
+    void TearDown() override { engine().searcher.tablebase = nullptr; }
+};
+Tablebase* Tablebases::tb = nullptr;
+
+TEST_F(Tablebases, RootChoosesTheFastestMateAndReportsIt) {
+    struct Case {
+        const char* what;
+        const char* fen;
+        int score; // mover's point of view
+        bool mates;
+    };
+    const Case cases[] = {
+        {"White mates in one", "k7/8/1K6/8/8/8/7Q/8 w - - 0 1", 30000 - 1, true},
+        {"Black mates in one", "8/7q/8/8/8/1k6/8/K7 b - - 0 1", 30000 - 2, true},
+        {"drawn king and knight", "8/8/4k3/8/8/2N5/8/4K3 w - - 0 1", 0, false},
+    };
+    for (const Case& c : cases) {
+        SearchEngine& e = engine();
+        e.set(c.fen);
+        e.searcher.tablebase = tb;
+        reports.clear();
+        e.searcher.prepareSearch();
+        e.searcher.startClock(0, 0);
+        e.searcher.generateRootMoves();
+        int score = 0;
+        ASSERT_TRUE(e.searcher.probeRootTablebase(&score, record)) << c.what;
+        EXPECT_EQ(score, c.score) << c.what;
+        const Move m = e.searcher.pvTable[0][0];
+        EXPECT_EQ(e.searcher.pvTable[0][1], NO_MOVE);
+        EXPECT_EQ(e.searcher.rootBestMove(), m) << c.what;
+        EXPECT_EQ(e.searcher.tbHits, 1u);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].depth, 1);
+        EXPECT_EQ(reports[0].score, c.score);
+        EXPECT_EQ(reports[0].first, m);
+        if (c.mates) {
+            e.board.move(m);
+            Move replies[MAX_MOVES];
+            int n = e.board.generateMoves(replies), legal = 0;
+            for (int k = 0; k < n; k++) {
+                e.board.move(replies[k]);
+                legal += !e.board.isInCheck(!e.board.sideToMove);
+                e.board.undoMove(replies[k]);
+            }
+            EXPECT_EQ(legal, 0) << c.what << " " << moveToString(m);
+            EXPECT_TRUE(e.board.isInCheck(e.board.sideToMove)) << c.what;
+            e.board.undoMove(m);
+        }
+    }
+}
+
+TEST_F(Tablebases, TheSearchProbesWithFivePiecesWhenDeepEnough) {
+    struct Case {
+        const char* what;
+        const char* fen;
+        int depthPlies;
+        bool probed;
+        int score; // side to move's view, when probed
+    };
+    const Case cases[] = {
+        {"won for the side to move", "8/8/8/8/8/3k4/8/Q3K3 w - - 0 3", 5, true, 30000 - 4},
+        {"lost for the side to move", "8/8/8/8/8/3k4/8/Q3K3 b - - 0 3", 5, true, 5 - 30000},
+        {"drawn", "8/8/4k3/8/8/2N5/8/4K3 b - - 0 1", 5, true, 0},
+        {"too shallow: searched", "8/8/8/8/8/3k4/8/Q3K3 w - - 0 3", 2, false, 0},
+        {"six pieces: searched", "4k3/ppp5/8/8/8/8/8/3QK3 w - - 0 1", 5, false, 0},
+    };
+    for (const Case& c : cases) {
+        SearchEngine& e = engine();
+        e.set(c.fen);
+        e.searcher.tablebase = tb;
+        e.searcher.nodes = 0;
+        int score = e.searcher.search(-30000, 30000, c.depthPlies * 16, nullptr, false);
+        if (c.probed) {
+            EXPECT_EQ(e.searcher.tbHits, 1u) << c.what;
+            EXPECT_EQ(score, c.score) << c.what;
+            EXPECT_EQ(e.searcher.nodes, 1u) << c.what;
+        } else {
+            EXPECT_EQ(e.searcher.tbHits, 0u) << c.what;
+            EXPECT_GT(e.searcher.nodes, 1u) << c.what;
+        }
+    }
+}
+
+} // namespace
