@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Morvakin against Fairy-Max under the real xboard (-noGUI, inside xvfb-run). Afterwards the saved
+# PGN is read game by game; the run fails when Morvakin made an illegal move, lost on time, crashed,
+# hung, disconnected, or left a game unfinished.
+#
+#   scripts/e2e-xboard.sh [short|long] [path/to/morvakin]
+#
+# short: two quick games (one pondering) for the test suite; long: 20 games mixing 40 moves in
+# 1 minute, 30 s + 0.5 s increment and 1 s per move, pondering on in some of them.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+mode="${1:-short}"
+engine="$(realpath "${2:-$here/build/morvakin}")"
+
+need=()
+for tool in xboard:xboard xvfb-run:xvfb xauth:xauth fairymax:fairymax; do
+    command -v "${tool%%:*}" >/dev/null 2>&1 || [ -x "/usr/games/${tool%%:*}" ] || need+=("${tool##*:}")
+done
+if [ ${#need[@]} -gt 0 ]; then
+    SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${need[@]}"
+fi
+export PATH="$PATH:/usr/games"
+[ -x "$engine" ] || { echo "e2e: no engine at $engine" >&2; exit 1; }
+
+work="$(mktemp -d /tmp/morvakin-e2e-XXXXXX)"
+mkdir -p "$work/engine" "$work/home"
+pgn="$work/games.pgn"
+# The wrapper keeps the engine's standard error and its exit status, to find crashes.
+cat >"$work/morvakin-wrapper" <<EOF
+#!/bin/sh
+"$engine" --ttsize=32 "\$@" 2>>"$work/morvakin.stderr"
+echo "\$?" >>"$work/morvakin.status"
+EOF
+chmod +x "$work/morvakin-wrapper"
+
+# One xboard match: games, time-control options, ponder (-ponder or -xponder), seconds allowed.
+run_match() {
+    local games=$1 tc=$2 ponder=$3 budget=$4
+    echo "e2e: $games games, $tc, $ponder" >&2
+    # shellcheck disable=SC2086
+    if ! HOME="$work/home" timeout --kill-after=30 "$budget" xvfb-run -a xboard -noGUI \
+        -fcp "$work/morvakin-wrapper" -fd "$work/engine" -scp fairymax -sd "$work/engine" \
+        -mg "$games" $tc $ponder -autoCallFlag true -xexit -sgf "$pgn" \
+        -saveSettingsOnExit false -settingsFile "$work/home/xboardrc" \
+        -debug -nameOfDebugFile "$work/xboard-$RANDOM.debug" >>"$work/xboard.log" 2>&1; then
+        echo "e2e: FAIL: xboard did not finish the match within ${budget}s (hang) or failed" >&2
+        return 1
+    fi
+}
+
+status=0
+case "$mode" in
+short)
+    run_match 2 "-tc 0:20 -inc 0.2" "-ponder" 600 || status=1
+    expected=2
+    ;;
+long)
+    run_match 4 "-tc 1 -mps 40" "-xponder" 2400 || status=1
+    run_match 4 "-tc 1 -mps 40" "-ponder" 2400 || status=1
+    run_match 4 "-tc 0:30 -inc 0.5" "-xponder" 2400 || status=1
+    run_match 4 "-tc 0:30 -inc 0.5" "-ponder" 2400 || status=1
+    run_match 2 "-st 0:01" "-xponder" 2400 || status=1
+    run_match 2 "-st 0:01" "-ponder" 2400 || status=1
+    expected=20
+    ;;
+*)
+    echo "usage: $0 [short|long] [engine]" >&2
+    exit 2
+    ;;
+esac
+
+# Every game of the PGN: the players, the result and the reason xboard gave for it.
+report="$(awk '
+    function finish() {
+        if (white == "") return
+        games++
+        loser = result == "1-0" ? black : result == "0-1" ? white : ""
+        morvakin_white = index(white, "Morvakin") > 0
+        score_line = result
+        if (result == "1-0") { if (morvakin_white) wins++; else losses++ }
+        else if (result == "0-1") { if (morvakin_white) losses++; else wins++ }
+        else if (result == "1/2-1/2") draws++
+        bad = ""
+        if (result != "1-0" && result != "0-1" && result != "1/2-1/2") bad = "unfinished game"
+        r = tolower(reason)
+        if (r ~ /illegal|on time|forfeit|exit|disconnect|crash|stall|time out|timeout|abort/) {
+            if (loser == "" || index(loser, "Morvakin") > 0) bad = reason
+            else print "note: game " games ": opponent fault: " reason
+        }
+        if (bad != "") { print "FAULT: game " games " (" white " - " black "): " bad; faults++ }
+        else print "game " games ": " white " - " black " " result " {" reason "}"
+        white = ""; black = ""; result = ""; reason = ""
+    }
+    /^\[White "/ { finish(); white = $0; sub(/^\[White "/, "", white); sub(/"\]$/, "", white) }
+    /^\[Black "/ { black = $0; sub(/^\[Black "/, "", black); sub(/"\]$/, "", black) }
+    /^\[Result "/ { result = $0; sub(/^\[Result "/, "", result); sub(/"\]$/, "", result) }
+    /^[^\[]/ && /\{[^}]*\} *(1-0|0-1|1\/2-1\/2|\*) *$/ {
+        s = $0; sub(/.*\{/, "", s); sub(/\}.*/, "", s); reason = s
+    }
+    END {
+        finish()
+        printf "games %d  Morvakin: +%d -%d =%d  faults %d\n", games, wins, losses, draws, faults
+        if (faults > 0) exit 1
+    }' "$pgn" 2>&1)" || status=1
+echo "$report"
+
+played="$(grep -c '^\[White ' "$pgn" 2>/dev/null || true)"
+if [ "${played:-0}" -lt "$expected" ]; then
+    echo "e2e: FAIL: $played of $expected games saved" >&2
+    status=1
+fi
+if [ ! -s "$work/morvakin.status" ]; then
+    echo "e2e: FAIL: the engine's exit status was never recorded" >&2
+    status=1
+elif grep -qv '^0$' "$work/morvakin.status"; then
+    echo "e2e: FAIL: the engine ended with a status other than 0: $(sort "$work/morvakin.status" | uniq -c | tr '\n' ' ')" >&2
+    status=1
+fi
+if [ -s "$work/morvakin.stderr" ]; then
+    echo "e2e: FAIL: the engine wrote to standard error:" >&2
+    head -20 "$work/morvakin.stderr" >&2
+    status=1
+fi
+if [ $status -ne 0 ]; then
+    echo "e2e: kept $work for inspection" >&2
+else
+    rm -rf "$work"
+fi
+exit $status
