@@ -55,6 +55,3 @@ inline Bitboard sloshAttacks(int s, Bitboard empty) {
 inline Bitboard rookAttacks(int s, Bitboard empty) { return fileAttacks(s, empty) | rankAttacks(s, empty); }
 inline Bitboard bishopAttacks(int s, Bitboard empty) { return slashAttacks(s, empty) | sloshAttacks(s, empty); }
 
-inline int lowestSquare(Bitboard b) { return __builtin_ctzll(b); }
-inline int popCount(Bitboard b) { return __builtin_popcountll(b); }
-// Walk a set from the lowest square upwards: for (Bitboard b = set; b; b &= b - 1) { int s = lowestSquare(b); }

@@ -12,6 +12,23 @@ using Move = std::uint32_t;
 constexpr int fileOf(int square) { return square & 7; }
 constexpr int rankOf(int square) { return square >> 3; }
 
+// Sets are walked from the lowest square upwards:
+//   for (Bitboard b = set; b; b &= b - 1) { int s = lowestSquare(b); ... }
+inline int lowestSquare(Bitboard b) { return __builtin_ctzll(b); }
+
+// Number of squares in a set. Without the processor's popcount instruction enabled, the compiler's
+// builtin calls a library routine; the inline bit-twiddling count is several times faster there.
+inline int popCount(Bitboard b) {
+#if defined(__POPCNT__)
+    return __builtin_popcountll(b);
+#else
+    b = b - ((b >> 1) & 0x5555555555555555ULL);
+    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+    b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return int((b * 0x0101010101010101ULL) >> 56);
+#endif
+}
+
 constexpr int WHITE = 0;
 constexpr int BLACK = 1;
 

@@ -75,8 +75,8 @@ int weakPawnScore(const WeakPawns& w, bool endgame) {
 }
 
 int passedPawnScore(int colour, Bitboard passed, Bitboard ownPawnAttacks, bool endgame) {
-    int n = countSquares(passed);
-    int defended = countSquares(passed & ownPawnAttacks);
+    int n = popCount(passed);
+    int defended = popCount(passed & ownPawnAttacks);
     if (endgame)
         return PASSED_PAWN.eg * n + PASSED_PAWN_DEFENDED.eg * defended +
                sumByRelativeRank(colour, passed, PASSED_PAWN_RANK_BONUS_EG);
@@ -121,7 +121,7 @@ int Evaluator::evaluatePawnStructure() {
         int fullEg = weakPawnScore(weakWhite, true) - weakPawnScore(weakBlack, true) +
                      passedPawnScore(WHITE, s.passed[0], s.attacks[0], true) -
                      passedPawnScore(BLACK, s.passed[1], s.attacks[1], true) + spaceEg +
-                     PAWN_HOLE.eg * (countSquares(s.holes[0]) - countSquares(s.holes[1]));
+                     PAWN_HOLE.eg * (popCount(s.holes[0]) - popCount(s.holes[1]));
         // The table keeps 16-bit scores; use the stored values so hits and misses agree.
         std::int16_t storedMg = std::int16_t(fullMg), storedEg = std::int16_t(fullEg);
         if (entry) {
@@ -157,9 +157,9 @@ int Evaluator::evaluate() {
         Bitboard pieces = occupied & ~kings;
         Bitboard whiteMinors = bb[WHITE_KNIGHT] | bb[WHITE_BISHOP];
         Bitboard blackMinors = bb[BLACK_KNIGHT] | bb[BLACK_BISHOP];
-        int n = countSquares(pieces);
+        int n = popCount(pieces);
         if (n == 1 && (pieces & (whiteMinors | blackMinors))) return 0;
-        if (n == 2 && countSquares(whiteMinors) == 1 && countSquares(blackMinors) == 1) return 0;
+        if (n == 2 && popCount(whiteMinors) == 1 && popCount(blackMinors) == 1) return 0;
     }
 
     // 3. Phase.
@@ -172,7 +172,7 @@ int Evaluator::evaluate() {
     // 4. Material.
     int score = 0;
     for (int type : {int(PAWN), int(KNIGHT), int(BISHOP), int(ROOK), int(QUEEN)}) {
-        int diff = countSquares(bb[type]) - countSquares(bb[type + 8]);
+        int diff = popCount(bb[type]) - popCount(bb[type + 8]);
         if (diff) score += tapered({PIECE_VALUES_MG[type], PIECE_VALUES_EG[type]}) * diff;
     }
 
@@ -183,7 +183,7 @@ int Evaluator::evaluate() {
     const Bitboard allPawnPieces[2] = {wp, bp};
     const Bitboard own[2] = {bb[WHITE_PIECES], bb[BLACK_PIECES]};
     const Bitboard blockedAll = blockedPawns[0] | blockedPawns[1];
-    const int blockedCount = countSquares(blockedAll);
+    const int blockedCount = popCount(blockedAll);
 
     int sideScore[2] = {0, 0};
     for (int c = 0; c < 2; ++c) {
@@ -194,7 +194,7 @@ int Evaluator::evaluate() {
         // 7. Undefended pieces (defence by the king does not count).
         Bitboard undefended = ~(pawnAttacks[c] | pieceAttacks[c]);
         for (int type : {int(PAWN), int(KNIGHT), int(BISHOP), int(ROOK), int(QUEEN)}) {
-            int n = countSquares(bb[base + type] & undefended);
+            int n = popCount(bb[base + type] & undefended);
             if (n) s += n * tapered({PIECE_UNPROTECTED_BONUS_MG[type], PIECE_UNPROTECTED_BONUS_EG[type]});
         }
 
@@ -202,10 +202,10 @@ int Evaluator::evaluate() {
         Bitboard passers = passedPawns[c];
         if (passers) {
             Bitboard stops = pawnStops(c, passers);
-            s += countSquares(stops & pieceAttacks[e]) * tapered(PASSER_STOP_ATTACKED);
-            s += countSquares(stops & own[e]) * tapered(PASSER_STOP_OCCUPIED);
+            s += popCount(stops & pieceAttacks[e]) * tapered(PASSER_STOP_ATTACKED);
+            s += popCount(stops & own[e]) * tapered(PASSER_STOP_OCCUPIED);
             Bitboard behind = c == WHITE ? southFill(passers) : northFill(passers);
-            s += countSquares(bb[base + ROOK] & behind) * tapered(ROOK_BEHIND_PASSER);
+            s += popCount(bb[base + ROOK] & behind) * tapered(ROOK_BEHIND_PASSER);
         }
 
         // 9. King safety, tapered as a whole.
@@ -213,7 +213,7 @@ int Evaluator::evaluate() {
             int k = lowestSquare(kingSet);
             int f = k & 7, r = k >> 3;
             Bitboard zone = MOVEGEN_MASK_KING[k];
-            int egPart = KING_ZONE_PAWN_EG * countSquares(pawns & zone) - (2 * f - 7) * (2 * f - 7) -
+            int egPart = KING_ZONE_PAWN_EG * popCount(pawns & zone) - (2 * f - 7) * (2 * f - 7) -
                          (2 * r - 7) * (2 * r - 7);
             int firstFile = f - 1 < 5 ? f - 1 : 5;
             if (firstFile < 0) firstFile = 0;
@@ -240,13 +240,13 @@ int Evaluator::evaluate() {
             }
             int safety = KING_FILE_NO_OWN_PAWN * filesNoOwn + KING_OWN_SHELTER * ownShelter +
                          KING_ENEMY_STORM * enemyStorm + KING_FILE_NO_ENEMY_PAWN * filesNoEnemy +
-                         KING_ZONE_ATTACKED_SQUARE * countSquares(zone & (pawnAttacks[e] | pieceAttacks[e]));
+                         KING_ZONE_ATTACKED_SQUARE * popCount(zone & (pawnAttacks[e] | pieceAttacks[e]));
             int attackers = 0, xrayAttackers = 0;
             for (int j = 0; j < attackerCount[e]; ++j) {
                 Bitboard hit = zone & attackList[e][j];
                 if (hit) {
                     ++attackers;
-                    safety += countSquares(hit) * KING_SAFETY_PIECE_ATTACKING_BONUS[attackerType[e][j]];
+                    safety += popCount(hit) * KING_SAFETY_PIECE_ATTACKING_BONUS[attackerType[e][j]];
                 }
                 if (zone & xrayAttackList[e][j]) ++xrayAttackers;
             }
@@ -262,9 +262,9 @@ int Evaluator::evaluate() {
         Bitboard knights = bb[base + KNIGHT];
         if (knights) {
             Bitboard outposts = knights & pawnHoles[e];
-            s += countSquares(outposts) * tapered(KNIGHT_OUTPOST);
-            s += countSquares(outposts & pawnAttacks[c]) * tapered(KNIGHT_OUTPOST_DEFENDED);
-            s += blockedCount * countSquares(knights) * tapered(KNIGHT_PER_BLOCKED_PAWN);
+            s += popCount(outposts) * tapered(KNIGHT_OUTPOST);
+            s += popCount(outposts & pawnAttacks[c]) * tapered(KNIGHT_OUTPOST_DEFENDED);
+            s += blockedCount * popCount(knights) * tapered(KNIGHT_PER_BLOCKED_PAWN);
             for (Bitboard set = knights; set; set &= set - 1) {
                 int sq = lowestSquare(set);
                 s += (KNIGHT_POSITION_BONUS_MG[c][sq] * phase +
@@ -278,8 +278,8 @@ int Evaluator::evaluate() {
         for (int j = 0; j < attackerCount[c]; ++j) {
             Bitboard m = attackList[c][j] & ~own[c];
             int t = attackerType[c][j];
-            s += PIECE_NORMAL_MOBILITY_BONUS[t] * SQUARE_ROOTS[countSquares(m)] +
-                 PIECE_SAFE_MOBILITY_BONUS[t] * SQUARE_ROOTS[countSquares(m & safe)];
+            s += PIECE_NORMAL_MOBILITY_BONUS[t] * SQUARE_ROOTS[popCount(m)] +
+                 PIECE_SAFE_MOBILITY_BONUS[t] * SQUARE_ROOTS[popCount(m & safe)];
         }
 
         // 12. Bishops: the pair, and pawns on the square colours the bishops stand on.
@@ -289,12 +289,12 @@ int Evaluator::evaluate() {
                                ((bishops & DARK_SQUARES) ? DARK_SQUARES : 0);
             if (colours == (LIGHT_SQUARES | DARK_SQUARES)) s += tapered(BISHOP_PAIR);
             Bitboard ownPawns = allPawnPieces[c], enemyPawns = allPawnPieces[e];
-            s += countSquares(blockedPawns[c] & colours) * tapered(BISHOP_OWN_BLOCKED_PAWN);
-            s += countSquares(pawnsStoppedBy(c, ownPawns, pawnAttacks[e]) & colours) *
+            s += popCount(blockedPawns[c] & colours) * tapered(BISHOP_OWN_BLOCKED_PAWN);
+            s += popCount(pawnsStoppedBy(c, ownPawns, pawnAttacks[e]) & colours) *
                  tapered(BISHOP_OWN_STOPPED_PAWN);
-            s += countSquares(blockedPawns[e] & colours) * tapered(BISHOP_ENEMY_BLOCKED_PAWN);
-            s += (countSquares(enemyPawns & colours) +
-                  countSquares(pawnsStoppedBy(e, enemyPawns, pawnAttacks[c]) & colours)) *
+            s += popCount(blockedPawns[e] & colours) * tapered(BISHOP_ENEMY_BLOCKED_PAWN);
+            s += (popCount(enemyPawns & colours) +
+                  popCount(pawnsStoppedBy(e, enemyPawns, pawnAttacks[c]) & colours)) *
                  tapered(BISHOP_ENEMY_PAWN);
         }
 
@@ -303,9 +303,9 @@ int Evaluator::evaluate() {
         if (rooks) {
             Bitboard seventh = c == WHITE ? 0x00FF000000000000ULL : 0xFF00ULL;
             Bitboard noOwnAhead = c == WHITE ? ~southFill(wp) : ~northFill(bp);
-            s += countSquares(rooks & seventh) * tapered(ROOK_SEVENTH_RANK);
-            s += countSquares(rooks & noOwnAhead) * tapered(ROOK_NO_OWN_PAWN_AHEAD);
-            s += countSquares(rooks & ~fileFill(pawns)) * tapered(ROOK_OPEN_FILE);
+            s += popCount(rooks & seventh) * tapered(ROOK_SEVENTH_RANK);
+            s += popCount(rooks & noOwnAhead) * tapered(ROOK_NO_OWN_PAWN_AHEAD);
+            s += popCount(rooks & ~fileFill(pawns)) * tapered(ROOK_OPEN_FILE);
         }
 
         // 14. Control of the squares the enemy pawns can never attack.
@@ -316,8 +316,8 @@ int Evaluator::evaluate() {
             twice |= covered & a;
             covered |= a;
         }
-        s += tapered(SQUARE_CONTROLLED) * countSquares(covered) +
-             tapered(SQUARE_CONTROLLED_TWICE) * countSquares(twice);
+        s += tapered(SQUARE_CONTROLLED) * popCount(covered) +
+             tapered(SQUARE_CONTROLLED_TWICE) * popCount(twice);
 
         sideScore[c] = s;
     }

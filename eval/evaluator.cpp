@@ -111,9 +111,9 @@ unsigned int Evaluator::pawnTableMegabytes() const {
 
 int Evaluator::computePhase() const {
     const Bitboard* bb = board->bitboards;
-    int phase = GAMEPHASE_VALUES[KNIGHT] * countSquares(bb[WHITE_KNIGHT] | bb[BLACK_KNIGHT]) +
-                GAMEPHASE_VALUES[BISHOP] * countSquares(bb[WHITE_BISHOP] | bb[BLACK_BISHOP]) +
-                GAMEPHASE_VALUES[ROOK] * countSquares(bb[WHITE_ROOK] | bb[BLACK_ROOK]) +
-                GAMEPHASE_VALUES[QUEEN] * countSquares(bb[WHITE_QUEEN] | bb[BLACK_QUEEN]);
+    int phase = GAMEPHASE_VALUES[KNIGHT] * popCount(bb[WHITE_KNIGHT] | bb[BLACK_KNIGHT]) +
+                GAMEPHASE_VALUES[BISHOP] * popCount(bb[WHITE_BISHOP] | bb[BLACK_BISHOP]) +
+                GAMEPHASE_VALUES[ROOK] * popCount(bb[WHITE_ROOK] | bb[BLACK_ROOK]) +
+                GAMEPHASE_VALUES[QUEEN] * popCount(bb[WHITE_QUEEN] | bb[BLACK_QUEEN]);
     return phase > GAMEPHASE_MAX ? GAMEPHASE_MAX : phase;
 }

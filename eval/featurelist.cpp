@@ -46,7 +46,7 @@ void Evaluator::list(std::ostream& out) {
     // 1-10: material counts.
     for (int c = 0; c < 2; ++c)
         for (int type : TYPES)
-            line.add(countSquares(bb[8 * c + type]));
+            line.add(popCount(bb[8 * c + type]));
     // 11-14: backward and backward-open pawns.
     for (int c = 0; c < 2; ++c) {
         line.add(weak[c].backward);
@@ -56,24 +56,24 @@ void Evaluator::list(std::ostream& out) {
     for (int c = 0; c < 2; ++c) {
         Bitboard undefended = ~(pawnAttacks[c] | pieceAttacks[c]);
         for (int type : TYPES)
-            line.add(countSquares(bb[8 * c + type] & undefended));
+            line.add(popCount(bb[8 * c + type] & undefended));
     }
     // 25-44: passed pawns.
     for (int c = 0; c < 2; ++c) {
         int e = c ^ 1;
         Bitboard passers = passedPawns[c];
         Bitboard stops = pawnStops(c, passers);
-        line.add(countSquares(passers));
-        line.add(countSquares(passers & pawnAttacks[c]));
-        line.add(countSquares(stops & own[e]));
-        line.add(countSquares(stops & pieceAttacks[e]));
+        line.add(popCount(passers));
+        line.add(popCount(passers & pawnAttacks[c]));
+        line.add(popCount(stops & own[e]));
+        line.add(popCount(stops & pieceAttacks[e]));
         int byRank[8] = {};
         for (Bitboard set = passers; set; set &= set - 1)
             ++byRank[relativeRank(c, lowestSquare(set))];
         for (int rank = 2; rank <= 6; ++rank)
             line.add(byRank[rank]);
         Bitboard behind = c == WHITE ? southFill(passers) : northFill(passers);
-        line.add(countSquares(bb[8 * c + ROOK] & behind));
+        line.add(popCount(bb[8 * c + ROOK] & behind));
     }
     // 45-48: doubled and isolated pawns.
     line.add(weak[0].doubled);
@@ -113,7 +113,7 @@ void Evaluator::list(std::ostream& out) {
                     features[2] += 6 - relativeRank(c, sq);
                 }
             }
-            features[4] += countSquares(zone & (pawnAttacks[e] | pieceAttacks[e]));
+            features[4] += popCount(zone & (pawnAttacks[e] | pieceAttacks[e]));
             int attackers = 0, xrayAttackers = 0;
             for (int j = 0; j < attackerCount[e]; ++j) {
                 Bitboard hit = zone & attackList[e][j];
@@ -123,7 +123,7 @@ void Evaluator::list(std::ostream& out) {
                            : attackerType[e][j] == BISHOP ? 1
                            : attackerType[e][j] == ROOK   ? 2
                                                           : 3;
-                features[8 + slot] += countSquares(hit);
+                features[8 + slot] += popCount(hit);
             }
             features[5] += attackers;
             features[6] += attackers * attackers;
@@ -147,16 +147,16 @@ void Evaluator::list(std::ostream& out) {
         }
         Bitboard outposts = knights & pawnHoles[c ^ 1];
         line.add(distance);
-        line.add(countSquares(outposts));
-        line.add(countSquares(outposts & pawnAttacks[c]));
+        line.add(popCount(outposts));
+        line.add(popCount(outposts & pawnAttacks[c]));
     }
     // 91-106: mobility sums per type: normal, then safe.
     for (int c = 0; c < 2; ++c) {
         int normal[8] = {}, safe[8] = {};
         for (int j = 0; j < attackerCount[c]; ++j) {
             Bitboard m = attackList[c][j] & ~own[c];
-            normal[attackerType[c][j]] += SQUARE_ROOTS[countSquares(m)];
-            safe[attackerType[c][j]] += SQUARE_ROOTS[countSquares(m & ~pawnAttacks[c ^ 1])];
+            normal[attackerType[c][j]] += SQUARE_ROOTS[popCount(m)];
+            safe[attackerType[c][j]] += SQUARE_ROOTS[popCount(m & ~pawnAttacks[c ^ 1])];
         }
         for (int type : {int(KNIGHT), int(BISHOP), int(ROOK), int(QUEEN)}) {
             line.add(normal[type]);
@@ -171,23 +171,23 @@ void Evaluator::list(std::ostream& out) {
             ((bishops & LIGHT_SQUARES) ? LIGHT_SQUARES : 0) | ((bishops & DARK_SQUARES) ? DARK_SQUARES : 0);
     }
     for (int c = 0; c < 2; ++c) {
-        line.add(countSquares(blockedPawns[c] & bishopColours[c]));
-        line.add(countSquares(pawnsStoppedBy(c, pawnSet[c], pawnAttacks[c ^ 1]) & bishopColours[c]));
+        line.add(popCount(blockedPawns[c] & bishopColours[c]));
+        line.add(popCount(pawnsStoppedBy(c, pawnSet[c], pawnAttacks[c ^ 1]) & bishopColours[c]));
     }
     for (int c = 0; c < 2; ++c) {
         int e = c ^ 1;
-        line.add(countSquares(blockedPawns[e] & bishopColours[c]));
-        line.add(countSquares(pawnsStoppedBy(e, pawnSet[e], pawnAttacks[c]) & bishopColours[c]));
-        line.add(countSquares(pawnSet[e] & bishopColours[c]));
+        line.add(popCount(blockedPawns[e] & bishopColours[c]));
+        line.add(popCount(pawnsStoppedBy(e, pawnSet[e], pawnAttacks[c]) & bishopColours[c]));
+        line.add(popCount(pawnSet[e] & bishopColours[c]));
     }
     // 117-122: rooks.
     for (int c = 0; c < 2; ++c) {
         Bitboard rooks = bb[8 * c + ROOK];
         Bitboard seventh = c == WHITE ? 0x00FF000000000000ULL : 0xFF00ULL;
         Bitboard noOwnAhead = c == WHITE ? ~southFill(wp) : ~northFill(bp);
-        line.add(countSquares(rooks & seventh));
-        line.add(countSquares(rooks & noOwnAhead));
-        line.add(countSquares(rooks & ~fileFill(pawns)));
+        line.add(popCount(rooks & seventh));
+        line.add(popCount(rooks & noOwnAhead));
+        line.add(popCount(rooks & ~fileFill(pawns)));
     }
     // 123-126: control of the enemy's pawn holes.
     for (int c = 0; c < 2; ++c) {
@@ -198,25 +198,25 @@ void Evaluator::list(std::ostream& out) {
             twice |= covered & a;
             covered |= a;
         }
-        line.add(countSquares(covered));
-        line.add(countSquares(twice));
+        line.add(popCount(covered));
+        line.add(popCount(twice));
     }
     // 127, 128: pawns in the king zones.
     for (int c = 0; c < 2; ++c) {
         int n = 0;
         for (Bitboard kingSet = bb[8 * c + KING]; kingSet; kingSet &= kingSet - 1)
-            n += countSquares(pawns & MOVEGEN_MASK_KING[lowestSquare(kingSet)]);
+            n += popCount(pawns & MOVEGEN_MASK_KING[lowestSquare(kingSet)]);
         line.add(n);
     }
     // 129: side to move.
     line.add(board->sideToMove == WHITE ? 1 : -1);
     // 130, 131: knights times blocked pawns.
-    int blocked = countSquares(blockedPawns[0] | blockedPawns[1]);
-    line.add(blocked * countSquares(bb[WHITE_KNIGHT]));
-    line.add(blocked * countSquares(bb[BLACK_KNIGHT]));
+    int blocked = popCount(blockedPawns[0] | blockedPawns[1]);
+    line.add(blocked * popCount(bb[WHITE_KNIGHT]));
+    line.add(blocked * popCount(bb[BLACK_KNIGHT]));
     // 132, 133: pawn holes.
-    line.add(countSquares(pawnHoles[0]));
-    line.add(countSquares(pawnHoles[1]));
+    line.add(popCount(pawnHoles[0]));
+    line.add(popCount(pawnHoles[1]));
     // 134-137: king distances from the centre.
     for (int c = 0; c < 2; ++c) {
         int manhattan = 0, squared = 0;

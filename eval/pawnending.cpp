@@ -21,17 +21,17 @@ int Evaluator::evaluatePawnEnding() {
     gamePhase = computePhase();
 
     // 2. Material.
-    int score = PAWNEG_PAWN * (countSquares(wp) - countSquares(bp));
+    int score = PAWNEG_PAWN * (popCount(wp) - popCount(bp));
 
     // 3. Passed pawns.
     const Bitboard own[2] = {bb[WHITE_PIECES], bb[BLACK_PIECES]};
     int side[2] = {0, 0};
     for (int c = 0; c < 2; ++c) {
         Bitboard passers = sets.passed[c];
-        side[c] += PAWNEG_PASSED_DEFENDED * countSquares(passers & sets.attacks[c]) +
-                   PAWNEG_PASSED * countSquares(passers) +
+        side[c] += PAWNEG_PASSED_DEFENDED * popCount(passers & sets.attacks[c]) +
+                   PAWNEG_PASSED * popCount(passers) +
                    sumByRelativeRank(c, passers, PASSED_PAWN_RANK_BONUS_PAWNEG) +
-                   PAWNEG_PASSED_STOP_OCCUPIED * countSquares(pawnStops(c, passers) & own[c ^ 1]);
+                   PAWNEG_PASSED_STOP_OCCUPIED * popCount(pawnStops(c, passers) & own[c ^ 1]);
 
         // 5. Weak pawns.
         WeakPawns w = countWeakPawns(c, wp, bp, sets);
@@ -40,16 +40,16 @@ int Evaluator::evaluatePawnEnding() {
 
         // 6-8. Pawns without pawn defence, holes, pawn attacks on enemy holes.
         Bitboard ownPawns = c == WHITE ? wp : bp;
-        side[c] += PAWNEG_UNDEFENDED_PAWN * countSquares(ownPawns & ~sets.attacks[c]) +
-                   PAWNEG_HOLE * countSquares(sets.holes[c]) +
-                   PAWNEG_ATTACK_ON_HOLE * countSquares(sets.attacks[c] & sets.holes[c ^ 1]);
+        side[c] += PAWNEG_UNDEFENDED_PAWN * popCount(ownPawns & ~sets.attacks[c]) +
+                   PAWNEG_HOLE * popCount(sets.holes[c]) +
+                   PAWNEG_ATTACK_ON_HOLE * popCount(sets.attacks[c] & sets.holes[c ^ 1]);
 
         // 9. Kings: centralisation and pawns in the zone.
         for (Bitboard kingSet = bb[8 * c + KING]; kingSet; kingSet &= kingSet - 1) {
             int k = lowestSquare(kingSet);
             int f = k & 7, r = k >> 3;
             int squares = (2 * f - 7) * (2 * f - 7) + (2 * r - 7) * (2 * r - 7);
-            side[c] += -6 * squares / 4 + PAWNEG_KING_ZONE_PAWN * countSquares(pawns & MOVEGEN_MASK_KING[k]);
+            side[c] += -6 * squares / 4 + PAWNEG_KING_ZONE_PAWN * popCount(pawns & MOVEGEN_MASK_KING[k]);
         }
     }
     score += side[0] - side[1];

@@ -31,10 +31,10 @@ WeakPawns countWeakPawns(int colour, Bitboard wp, Bitboard bp, const PawnSets& s
         backwardOpen = backward & ~northFill(pawns << 8);
         isolated = bp & ~northFill(southFill(s.attacks[1]));
     }
-    w.doubled = countSquares(doubled);
-    w.backward = countSquares(backward);
-    w.backwardOpen = countSquares(backwardOpen);
-    w.isolated = countSquares(isolated);
+    w.doubled = popCount(doubled);
+    w.backward = popCount(backward);
+    w.backwardOpen = popCount(backwardOpen);
+    w.isolated = popCount(isolated);
     return w;
 }
 

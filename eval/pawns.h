@@ -9,19 +9,6 @@ constexpr Bitboard FILE_H_SQUARES = FILE_A_SQUARES << 7;
 constexpr Bitboard LIGHT_SQUARES = 0x55AA55AA55AA55AAULL;
 constexpr Bitboard DARK_SQUARES = 0xAA55AA55AA55AA55ULL;
 
-// Number of squares in a set. Without the processor's popcount instruction enabled, the compiler's
-// builtin calls a library routine; the inline bit-twiddling count is several times faster there.
-inline int countSquares(Bitboard b) {
-#if defined(__POPCNT__)
-    return __builtin_popcountll(b);
-#else
-    b = b - ((b >> 1) & 0x5555555555555555ULL);
-    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
-    b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-    return int((b * 0x0101010101010101ULL) >> 56);
-#endif
-}
-
 // Inclusive fills along files: every square at or above (north) / at or below (south) a member.
 constexpr Bitboard northFill(Bitboard x) {
     x |= x << 8;

@@ -176,8 +176,8 @@ TEST(PawnSets, WeakAndPassedPawns) {
         WeakPawns w = countWeakPawns(WHITE, wp, bp, s);
         EXPECT_EQ(w.doubled + w.backward + w.backwardOpen + w.isolated, 0);
         EXPECT_EQ(s.passed[0] | s.passed[1], 0u);
-        EXPECT_EQ(countSquares(s.holes[0]), 16);
-        EXPECT_EQ(countSquares(s.holes[1]), 16);
+        EXPECT_EQ(popCount(s.holes[0]), 16);
+        EXPECT_EQ(popCount(s.holes[1]), 16);
         SpaceSums space = computeSpaceSums(wp | bp);
         EXPECT_EQ(space.s1() | space.s2() | space.s3() | space.s4(), 0);
     }
