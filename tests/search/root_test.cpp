@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,24 +124,37 @@ TEST(IterativeDeepening, AspirationWindowsFollowThePreviousScore) {
     s.generateRootMoves();
     s.iterativeDeepening(6, false, nullptr, &trace);
 
-    const std::regex moveLine(R"(^# Thinking move (\d+) \S+ depth (\d+)((?: Aspiration search -?\d+:-?\d+)*) eval (-?\d+) pv.* new position (\d+) )");
-    const std::regex window(R"( Aspiration search (-?\d+):(-?\d+))");
     std::istringstream lines(trace.str());
     std::string line;
     int iteration = 0, leaderScore = 0, previousLeader = 0, best = 0, checkedLines = 0;
     while (std::getline(lines, line)) {
-        std::smatch m;
-        if (!std::regex_search(line, m, moveLine)) continue;
-        const int i = std::stoi(m[1]), d = std::stoi(m[2]), eval = std::stoi(m[4]), position = std::stoi(m[5]);
+        // "# Thinking move I TEXT depth D[ Aspiration search L:U]... eval E pv ... new position P ..."
+        if (line.rfind("# Thinking move ", 0) != 0 || line.find(" eval ") == std::string::npos) continue;
+        std::istringstream words(line.substr(16));
+        int i = 0, d = 0;
+        std::string text, word;
+        words >> i >> text >> word >> d;
+        std::vector<std::pair<int, int>> windows;
+        int eval = 0, position = -1;
+        while (words >> word) {
+            if (word == "search") {
+                int lower = 0, upper = 0;
+                char colon = 0;
+                words >> lower >> colon >> upper;
+                windows.push_back({lower, upper});
+            } else if (word == "eval") {
+                words >> eval;
+            } else if (word == "position") {
+                words >> position;
+                break;
+            }
+        }
+        ASSERT_GE(position, 0) << line;
         if (d != iteration) {
             previousLeader = leaderScore;
             iteration = d;
             best = -30000;
         }
-        std::vector<std::pair<int, int>> windows;
-        const std::string all = m[3];
-        for (std::sregex_iterator w(all.begin(), all.end(), window), end; w != end; ++w)
-            windows.push_back({std::stoi((*w)[1]), std::stoi((*w)[2])});
         if (d == 1) {
             EXPECT_TRUE(windows.empty()) << line;
         } else {
