@@ -1,0 +1,120 @@
+// Start-up through the real program: the two first lines, the chosen front end, the table sizes and
+// paths as the xboard driver then reports them, and the messages on standard error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/console_process.h"
+
+using namespace consoletest;
+
+namespace {
+
+// The value the xboard feature line gives an engine option: option="NAME -type VALUE ...".
+std::string optionValue(const std::string& out, const std::string& name) {
+    size_t at = out.find("option=\"" + name + " -");
+    if (at == std::string::npos) return "<missing>";
+    size_t type = out.find(' ', at + 9 + name.size());
+    size_t end = out.find_first_of(" \"", type + 1);
+    return out.substr(type + 1, end - type - 1);
+}
+
+RunResult start(const std::vector<std::string>& args, const std::string& input = "") {
+    RunResult run = runProgram(args, input, makeTempDir());
+    EXPECT_FALSE(run.hung);
+    EXPECT_EQ(run.signal, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(startsWith(run.out, "Morvakin 0.02\nInitializing...\n")) << run.out.substr(0, 100);
+    return run;
+}
+
+constexpr const char* CONSOLE_GREETING = "Hello world! Give us a FEN\n";
+
+TEST(Startup, TheLastModeOptionChoosesTheFrontEnd) {
+    const struct {
+        std::vector<std::string> args;
+        const char* frontEnd;
+    } cases[] = {
+        {{}, "xboard"},
+        {{"--mode-standard", "-x"}, "xboard"},
+        {{"-e", "-d"}, "console"},
+        {{"--mode-standard"}, "console"},
+        {{"-d", "--mode-evaluatorlist"}, "list"},
+        {{"-l", "-e"}, "test"},
+        {{"-p", "-d"}, "console"},
+        {{"-t", "64", "-d"}, "console"},
+    };
+    for (const auto& c : cases) {
+        // Input every front end understands: a FEN line (a game move "e2e4" would be "Invalid FEN"
+        // to the test mode), then a move.
+        RunResult run = start(c.args, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\ne2e4\n");
+        std::string what = c.frontEnd;
+        std::string rest = run.out.substr(std::string("Morvakin 0.02\nInitializing...\n").size());
+        std::string label = ::testing::PrintToString(c.args);
+        if (what == "xboard") {
+            EXPECT_TRUE(startsWith(rest, "feature ")) << label;
+        } else if (what == "console") {
+            EXPECT_TRUE(startsWith(rest, CONSOLE_GREETING)) << label;
+        } else if (what == "test") {
+            EXPECT_EQ(lines(rest), (std::vector<std::string>{"0", "Invalid FEN"})) << label;
+        } else {
+            // The FEN line is no move: its first word spoils the game, e2e4 included.
+            EXPECT_EQ(rest, "") << label;
+        }
+    }
+}
+
+TEST(Startup, MessagesOnStandardError) {
+    RunResult p = start({"-p", "-d"});
+    EXPECT_EQ(p.err, "Getting evaluator params from user is currently not supported.\n");
+    EXPECT_NE(p.out.find(CONSOLE_GREETING), std::string::npos) << "the chosen mode still runs";
+
+    RunResult none = start({"-d"});
+    EXPECT_EQ(none.err, "");
+
+    // t has no short form: the parser complains, 64 is ignored, the table keeps its size.
+    RunResult t = start({"-t", "64"});
+    EXPECT_FALSE(t.err.empty());
+    EXPECT_EQ(optionValue(t.out, "Transposition table size in MiB"), "128");
+
+    RunResult unknown = start({"--nonsense", "--ttsize"});
+    EXPECT_NE(unknown.err.find("nonsense"), std::string::npos) << unknown.err;
+    EXPECT_NE(unknown.err.find("ttsize"), std::string::npos) << unknown.err;
+}
+
+TEST(Startup, SizesAndPathsReachTheTables) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> options;
+    } cases[] = {
+        {{},
+         {{"Transposition table size in MiB", "128"},
+          {"Pawn table size in MiB", "6"},
+          {"Gaviota tablebase cache size in MiB", "32"},
+          {"Gaviota tablebase path", "Gaviota/"},
+          {"Opening book file", "book.bin"},
+          {"Output selective depth and tablebase hits", "0"}}},
+        {{"--ttsize=1", "--ptsize", "1", "--gavsize=5", "--gavpath=/tmp/a", "--obpath=/tmp/y.bin", "--showextra"},
+         {{"Transposition table size in MiB", "1"},
+          {"Pawn table size in MiB", "1"},
+          {"Gaviota tablebase cache size in MiB", "5"},
+          {"Gaviota tablebase path", "/tmp/a"},
+          {"Opening book file", "/tmp/y.bin"},
+          {"Output selective depth and tablebase hits", "1"}}},
+        // Sizes that are no numbers: the hash tables keep their size, the cache asks for 0 bytes.
+        {{"--ttsize=abc", "--ptsize=0", "--gavsize=x"},
+         {{"Transposition table size in MiB", "128"},
+          {"Pawn table size in MiB", "6"},
+          {"Gaviota tablebase cache size in MiB", "0"}}},
+        {{"--ttsize=-64", "--ptsize=-1"},
+         {{"Transposition table size in MiB", "128"}, {"Pawn table size in MiB", "6"}}},
+    };
+    for (const auto& c : cases) {
+        RunResult run = start(c.args);
+        for (const auto& [name, value] : c.options)
+            EXPECT_EQ(optionValue(run.out, name), value) << ::testing::PrintToString(c.args) << " " << name;
+    }
+}
+
+} // namespace
