@@ -122,7 +122,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
         if (aborted.load(std::memory_order_relaxed)) return 0;
         if (s >= beta) {
             copyPvRow(pvTable, h, h + 1, h);
-            clearPvRow(pvTable, h + 1, 0);
+            clearPvRow(pvTable, h + 1, h);
             return beta;
         }
         clearPvRow(pvTable, h + 1, h);
