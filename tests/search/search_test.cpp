@@ -3,6 +3,7 @@
 // stop requests, and the ends of the per-ply rows and game histories.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -37,6 +38,22 @@ TEST(PrincipalVariationSearch, FindsMatesWithExactScoresForEitherColour) {
             EXPECT_EQ(moveToString(best), c.best) << c.what;
         }
         EXPECT_EQ(e.searcher.rootScores[0], c.score) << c.what;
+
+        // The reported line starts with the move played and is a legal sequence.
+        const Move* pv = e.searcher.pvTable[0];
+        EXPECT_EQ(pv[0], best) << c.what;
+        int length = 0;
+        for (; length < MAX_SEARCH_PLY && isRealMove(pv[length]); length++) {
+            Move moves[MAX_MOVES];
+            int n = e.board.generateMoves(moves);
+            ASSERT_TRUE(std::find(moves, moves + n, pv[length]) != moves + n)
+                << c.what << ": " << debugMoveToString(pv[length]) << " is no move here";
+            const int mover = e.board.sideToMove;
+            e.board.move(pv[length]);
+            EXPECT_FALSE(e.board.isInCheck(mover)) << c.what;
+        }
+        for (int k = length - 1; k >= 0; k--) e.board.undoMove(pv[k]);
+        EXPECT_GE(length, 1) << c.what;
     }
 }
 
