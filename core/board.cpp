@@ -130,6 +130,8 @@ bool Board::setFen(const char* fen) {
     halfmoveClock = halfmove;
     this->ply = int(ply);
     key = computeKey();
+    // Keys of an earlier game must not count as repetitions of this one.
+    std::memset(keyHistory, 0, sizeof keyHistory);
     return true;
 }
 

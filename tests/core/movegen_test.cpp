@@ -198,6 +198,10 @@ TEST(GameEnd, MateStalemateFiftyMovesRepetition) {
         EXPECT_EQ(over, i == 7) << "after ply " << i + 1; // the third occurrence ends the game
     }
     EXPECT_EQ(result, 0);
+
+    // A new position set up from text forgets the keys of the game before it.
+    ASSERT_TRUE(b.setFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 20 11"));
+    EXPECT_FALSE(b.checkGameEnd(&result));
 }
 
 } // namespace
