@@ -113,6 +113,12 @@ TEST(TuningEvaluatorTest, BlankOverlongAndBrokenLines) {
     for (const auto& c : cases) EXPECT_EQ(modeOutput("-e", c.input), c.expected) << c.name;
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i) result += text;
+    return result;
+}
+
 bool isFeatureLine(const std::string& line) {
     std::vector<std::string> fields = words(line);
     if (fields.size() != 137 || line.back() != ' ') return false;
@@ -155,6 +161,8 @@ TEST(TuningFeatureList, GamesWithCapturesCastlingPromotionsAndBadWords) {
         {"bad words", "e2e4 zz e7e5 1-0 e2e4 e9e7 e7e5 * O-O-O e2e4 1/2-1/2 \xff\xfe\x80\x81 d2d4 0-1 d2d4", 3, -1},
         {"illegal moves", "e2e5 e7e5 * e2e4 e2e4 * e1e2 1-0 a2a4 a7a5 a1a3 b7b6 a3h3 * ", 6, -1},
         {"nothing but results", "1-0 0-1 * 1/2-1/2", 0, -1},
+        // 2200 plies: the game record holds 2000, later moves are refused, nothing overflows.
+        {"a game longer than the record", repeated("g1f3 g8f6 f3g1 f6g8 ", 550), 2000, -1},
     };
     for (const auto& c : cases) {
         std::vector<std::string> out = modeOutput("-l", c.input);
