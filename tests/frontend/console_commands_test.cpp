@@ -11,6 +11,8 @@
 #include "eval/evaluator.h"
 #include "frontend/console_session.h"
 
+#if MORVAKIN_PROCESS_TESTS
+
 using namespace consoletest;
 using namespace std::string_literals;
 
@@ -304,3 +306,5 @@ TEST(ConsoleInput, MalformedInputNeverStopsTheConsole) {
 }
 
 } // namespace
+
+#endif // MORVAKIN_PROCESS_TESTS

@@ -4,6 +4,13 @@
 // or "wine") is put in front of the program when set.
 #pragma once
 
+// The tests start the program with POSIX processes and pipes; a Windows build of the tests leaves
+// them out (the Windows program is checked through its protocol session by the target scripts).
+#if defined(_WIN32)
+#define MORVAKIN_PROCESS_TESTS 0
+#else
+#define MORVAKIN_PROCESS_TESTS 1
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -151,3 +158,5 @@ inline std::string makeTempDir() {
 }
 
 } // namespace consoletest
+
+#endif // !_WIN32

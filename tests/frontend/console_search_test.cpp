@@ -12,6 +12,8 @@
 #include "eval/evaluator.h"
 #include "frontend/console_session.h"
 
+#if MORVAKIN_PROCESS_TESTS
+
 using namespace consoletest;
 
 namespace {
@@ -195,3 +197,5 @@ TEST(ConsoleSearch, ArgumentsThatAreNoNumbers) {
 }
 
 } // namespace
+
+#endif // MORVAKIN_PROCESS_TESTS

@@ -10,6 +10,8 @@
 #include "core/board.h"
 #include "frontend/console_process.h"
 
+#if MORVAKIN_PROCESS_TESTS
+
 namespace consoletest {
 
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
@@ -84,3 +86,5 @@ inline std::unique_ptr<Board> boardFrom(const std::string& fen) {
 }
 
 } // namespace consoletest
+
+#endif

@@ -7,6 +7,8 @@
 
 #include "frontend/console_process.h"
 
+#if MORVAKIN_PROCESS_TESTS
+
 using namespace consoletest;
 
 namespace {
@@ -118,3 +120,5 @@ TEST(Startup, SizesAndPathsReachTheTables) {
 }
 
 } // namespace
+
+#endif // MORVAKIN_PROCESS_TESTS

@@ -12,6 +12,8 @@
 #include "frontend/console_process.h"
 #include "search/searcher.h"
 
+#if MORVAKIN_PROCESS_TESTS
+
 using namespace consoletest;
 using namespace std::string_literals;
 
@@ -180,3 +182,5 @@ TEST(TuningFeatureList, PromotionLettersOfEitherCaseGiveTheSameGame) {
 }
 
 } // namespace
+
+#endif // MORVAKIN_PROCESS_TESTS
