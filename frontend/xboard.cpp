@@ -136,11 +136,16 @@ Move parseInterfaceMove(const std::string& text) {
 }
 
 // Makes an interface move on xboard_board and moveList; true (and the result) when the game is over.
-bool recordMove(Move m, int& result) {
-    std::lock_guard<std::mutex> lock(outputMutex);
+// The caller holds outputMutex.
+bool recordMoveLocked(Move m, int& result) {
     xboard_board.move(m);
     moveList.push_back(m);
     return xboard_board.checkGameEnd(&result);
+}
+
+bool recordMove(Move m, int& result) {
+    std::lock_guard<std::mutex> lock(outputMutex);
+    return recordMoveLocked(m, result);
 }
 
 void waitWhileThinkingOnOwnMove() {
@@ -160,14 +165,21 @@ void handleMove(const std::string& text) {
     bool over = false;
     switch (xboard_state) {
     case XBOARD_STATE_PLAYING: {
-        const int state = player.state.load();
-        const bool ponderHit = state == STATE_PONDERING && move == player.ponderMove.load();
-        if (!ponderHit) {
-            if (state == STATE_PONDERING) player.forceStopThinking();
-            if (!player.makeMove(move)) return;
+        // A ponder hit is claimed and recorded under the output lock: the search it turns into the
+        // engine's own cannot send its move (sendMove takes the lock) before this move is recorded.
+        bool hit;
+        {
+            std::lock_guard<std::mutex> lock(outputMutex);
+            hit = player.ponderHit(move);
+            if (hit) over = recordMoveLocked(move, result);
         }
-        over = recordMove(move, result);
-        player.startMyTurn(); // on a ponder hit the running search becomes the engine's turn
+        if (!hit) {
+            // A ponder miss, or a ponder search that has just ended: stop it (its move is taken back).
+            if (player.state.load() != STATE_IDLE) player.forceStopThinking();
+            if (!player.makeMove(move)) return;
+            over = recordMove(move, result);
+            player.startMyTurn();
+        }
         if (over) sendGameOver(result);
         break;
     }

@@ -71,26 +71,32 @@ void Player::computeTimeLimits(std::int64_t& limit, std::int64_t& extra) const {
     extra = t > EXTRA_TIME_CLOCK_MAX ? 0 : std::max<std::int64_t>(0, std::min(2 * raw, (t >> 1) - raw));
 }
 
-void Player::startMyTurn() {
+bool Player::ponderHit(Move move) {
+    if (move != ponderMove.load() || state.load() != STATE_PONDERING) return false;
+    // The compare-and-swap excludes the thread's own end of the ponder search, which swaps
+    // PONDERING for ANALYZING before it takes the expected move back.
+    int s = STATE_PONDERING;
+    if (!state.compare_exchange_strong(s, STATE_THINKING)) return false;
     turnStart = monotonicMicroseconds();
     std::int64_t limit, extra;
     computeTimeLimits(limit, extra);
+    searcher->setTimelimit(long(limit)); // read by the thread at its next poll
+    return true;
+}
 
-    // Ponder hit: the running search becomes the engine's own. The compare-and-swap excludes the
-    // thread's own end of the ponder search, which swaps PONDERING for ANALYZING.
+void Player::startMyTurn() {
     if (state.load() == STATE_PONDERING) {
         const Move expected = ponderMove.load();
-        int s = STATE_PONDERING;
-        if (state.compare_exchange_strong(s, STATE_THINKING)) {
-            searcher->setTimelimit(limit);
-            return;
-        }
+        if (ponderHit(expected)) return;
         // The ponder search ended by itself and takes the expected move back: play it again.
         forceStopThinking();
         makeMove(expected);
     } else if (state.load() != STATE_IDLE) {
         forceStopThinking(); // never join a thread that is still searching
     }
+    turnStart = monotonicMicroseconds();
+    std::int64_t limit, extra;
+    computeTimeLimits(limit, extra);
     if (thinkerThread.joinable()) thinkerThread.join();
     state = STATE_THINKING;
     thinkerThread = std::thread(&Player::thinkerThreadFunction, this, long(limit), long(extra));

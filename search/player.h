@@ -73,16 +73,17 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    // Think on the position for the side to move and play the move. After a ponder hit claimed
-    // by tryPonderHit, turns the running ponder search into the real one by giving it a deadline.
+    // Think on the position for the side to move and play the move. When pondering, the expected
+    // reply is taken as played: the ponder search becomes the real one (or, if it has just ended by
+    // itself, the reply is made again and a new search starts).
     void startMyTurn();
     // The time limit and the extra time startMyTurn would use now, in microseconds.
     void computeTimeLimits(std::int64_t& limit, std::int64_t& extra) const;
-    // When the engine ponders on `move`, claims the ponder hit: the running search becomes the
-    // engine's own (state THINKING) and can no longer end as a ponder search. False when the search
-    // is not pondering on that move or has already ended its ponder search; the ponder move is then
-    // (or is about to be) taken back, and the caller plays `move` itself.
-    bool tryPonderHit(Move move);
+    // The opponent played `move`. If the engine is pondering on it, claims the hit: the running
+    // search becomes the engine's own (state THINKING, deadline set) and can no longer end as a
+    // ponder search; true. Otherwise nothing changes and false: a ponder search may be ending and
+    // taking its move back, so the caller stops the thread, makes the move and calls startMyTurn.
+    bool ponderHit(Move move);
     // Stop any thinking and analyse the position without end (never plays).
     void startAnalyzing();
     // Stop any thinking without playing and wait for the thread to end.

@@ -1,0 +1,292 @@
+// The game controller with objects of the test's own: time allotment, the thinking thread's
+// states, pondering (including a ponder hit that races the ponder search's own end), stopping,
+// analysis and the clock it keeps.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/board.h"
+#include "eval/evaluator.h"
+#include "knowledge/book.h"
+#include "knowledge/tablebase.h"
+#include "search/player.h"
+#include "search/searcher.h"
+
+namespace {
+
+constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// What the callbacks saw; they run on the thinking thread.
+std::mutex seenMutex;
+std::vector<Move> sentMoves;
+int gameOvers = 0;
+int thinkingLines = 0;
+// The board as the thinking thread saw it at its last thinking line after a move was sent (the
+// callbacks run while the thread holds the player's mutex, so the board is safe to read there).
+const Board* observedBoard = nullptr;
+std::uint64_t keyAfterMove = 0;
+int plyAfterMove = -1;
+// When set, the player's depth limit is lifted as the move goes out, so that the ponder search
+// that follows runs until it is stopped.
+std::atomic<Player*> unlimitOnMove{nullptr};
+
+void onThinking(int, int, unsigned long long, Move*, unsigned long long, int, unsigned long long) {
+    std::lock_guard<std::mutex> lock(seenMutex);
+    thinkingLines++;
+    if (!sentMoves.empty() && observedBoard) {
+        keyAfterMove = observedBoard->key;
+        plyAfterMove = observedBoard->ply;
+    }
+}
+void onMove(Move m) {
+    std::lock_guard<std::mutex> lock(seenMutex);
+    sentMoves.push_back(m);
+    if (Player* p = unlimitOnMove.load()) p->maxDepth = 0;
+}
+void onGameOver() {
+    std::lock_guard<std::mutex> lock(seenMutex);
+    gameOvers++;
+}
+
+std::vector<Move> movesSent() {
+    std::lock_guard<std::mutex> lock(seenMutex);
+    return sentMoves;
+}
+
+class PlayerTest : public ::testing::Test {
+protected:
+    Board board;
+    Evaluator evaluator{board};
+    Tablebase tb;
+    OpeningBook book{board, "/nonexistent/book.bin"};
+    Searcher searcher{&board, &evaluator, nullptr, nullptr}; // no book, no tablebases
+    Player player{board, evaluator, tb, book, searcher, onThinking, onMove, onGameOver};
+
+    void SetUp() override {
+        searcher.resizeHashTable(1 << 20, true);
+        {
+            std::lock_guard<std::mutex> lock(seenMutex);
+            sentMoves.clear();
+            gameOvers = 0;
+            thinkingLines = 0;
+            observedBoard = &board;
+            plyAfterMove = -1;
+        }
+        unlimitOnMove = nullptr;
+        player.ponderMove = NO_MOVE;
+        setPosition(START_FEN);
+    }
+
+    void TearDown() override { player.forceStopThinking(); }
+
+    void setPosition(const char* fen) { ASSERT_TRUE(player.setPosition(fen)); }
+
+    void fixedTime(std::int64_t microseconds) {
+        player.fixedTimePerMove = true;
+        player.timePerMove = microseconds;
+    }
+
+    // Waits (bounded, so that a hang fails) while the state is one of those given.
+    bool waitWhileState(std::initializer_list<int> states) {
+        for (int i = 0; i < 600000; i++) {
+            const int s = player.state.load();
+            bool in = false;
+            for (int x : states) in |= s == x;
+            if (!in) return true;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        return false;
+    }
+
+    // The board replayed from the start position with these moves must equal the player's board.
+    void expectBoardAfter(const std::vector<Move>& moves) {
+        Board replay;
+        replay.setFen(START_FEN);
+        for (Move m : moves) {
+            ASSERT_TRUE(moveIsLegal(replay, m)) << "illegal move in the record: " << std::hex << m << " in "
+                                                << replay.getFen();
+            replay.move(m);
+        }
+        EXPECT_EQ(replay.key, board.key);
+        EXPECT_EQ(replay.ply, board.ply);
+        EXPECT_EQ(player.playedMoves, moves);
+    }
+};
+
+} // namespace
+
+TEST_F(PlayerTest, TimeAllotmentFollowsTheClocksAndTheControl) {
+    struct Case {
+        const char* name;
+        bool fixed;
+        std::int64_t timePerMove, clock, increment;
+        std::uint32_t movesPerSession, movesPlayed;
+        std::int64_t limit, extra;
+    };
+    const Case cases[] = {
+        {"5 minutes, whole game", false, 0, 300000000, 0, 0, 0, 7317073, 14634146},
+        {"33 minutes: no extra time above 2^30", false, 0, 2000000000, 0, 0, 0, 48780487, 0},
+        {"40 moves, 12 played", false, 0, 400000000, 0, 40, 12, 13793103, 27586206},
+        {"last move of the session", false, 0, 10000000, 1000000, 40, 39, 5400000, 0},
+        {"increment larger than the clock", false, 0, 500000, 1000000, 0, 0, 900000, 0},
+        {"negative clock", false, 0, -5, 0, 0, 0, 1, 0},
+        {"absurd clock", false, 0, (std::int64_t(1) << 62) + 1, 0, 0, 0, 1, 0},
+        {"empty clock", false, 0, 0, 0, 0, 0, 1, 0},
+        {"fixed 5 s", true, 5000000, 0, 0, 0, 0, 4500000, 0},
+        {"fixed 1 microsecond", true, 1, 0, 0, 0, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.fixedTimePerMove = c.fixed;
+        player.timePerMove = c.timePerMove;
+        player.engineColour = BLACK;
+        player.clocks[BLACK] = c.clock;
+        player.clocks[WHITE] = 123; // the opponent's clock plays no part
+        player.increment = c.increment;
+        player.movesPerSession = c.movesPerSession;
+        player.movesPlayed = c.movesPlayed;
+        std::int64_t limit = -1, extra = -1;
+        player.computeTimeLimits(limit, extra);
+        EXPECT_EQ(limit, c.limit);
+        EXPECT_EQ(extra, c.extra);
+    }
+}
+
+TEST_F(PlayerTest, PlaysOneLegalMoveAndChargesItsClock) {
+    player.engineColour = WHITE;
+    player.movesPerSession = 40;
+    player.movesPlayed = 39;
+    player.baseTime = 60000000;
+    player.increment = 0;
+    player.clocks[WHITE] = 2000000; // 2 s for the last move of the session: about 1 s to use
+    const auto before = std::chrono::steady_clock::now();
+    player.startMyTurn();
+    ASSERT_TRUE(waitWhileState({STATE_THINKING}));
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - before).count();
+    ASSERT_EQ(player.state.load(), STATE_IDLE);
+    const auto sent = movesSent();
+    ASSERT_EQ(sent.size(), 1u);
+    expectBoardAfter(sent);
+    EXPECT_EQ(player.movesPlayed.load(), 40u);
+    // The new session's time arrived; the move cost at most the time seen from outside.
+    EXPECT_LE(player.clocks[WHITE].load(), 2000000 + 60000000);
+    EXPECT_GE(player.clocks[WHITE].load(), 2000000 + 60000000 - elapsed);
+}
+
+TEST_F(PlayerTest, NoLegalMoveCallsGameOverAndSendsNothing) {
+    ASSERT_TRUE(player.setPosition("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3"));
+    fixedTime(100000);
+    player.startMyTurn();
+    ASSERT_TRUE(waitWhileState({STATE_THINKING}));
+    EXPECT_TRUE(movesSent().empty());
+    std::lock_guard<std::mutex> lock(seenMutex);
+    EXPECT_EQ(gameOvers, 1);
+}
+
+// Stopping without playing: an own-move search told to stop, and analysis (also when analysis is
+// started while the engine thinks on its own move).
+TEST_F(PlayerTest, StoppedSearchesAndAnalysisNeverPlay) {
+    fixedTime(std::int64_t(1000) * 1000000); // far longer than the test waits
+    const std::uint64_t key = board.key;
+    player.startMyTurn();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    player.startAnalyzing(); // stops the own-move search without playing
+    EXPECT_EQ(player.state.load(), STATE_ANALYZING);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    player.forceStopThinking();
+    EXPECT_EQ(player.state.load(), STATE_IDLE);
+    EXPECT_TRUE(movesSent().empty());
+    EXPECT_EQ(board.key, key);
+    EXPECT_TRUE(player.playedMoves.empty());
+    std::lock_guard<std::mutex> lock(seenMutex);
+    EXPECT_GT(thinkingLines, 0);
+}
+
+TEST_F(PlayerTest, MoveNowPlaysTheBestMoveFoundSoFar) {
+    fixedTime(std::int64_t(1000) * 1000000);
+    player.startMyTurn();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    searcher.aborted = true; // what the driver's "?" does; the state stays THINKING
+    ASSERT_TRUE(waitWhileState({STATE_THINKING}));
+    const auto sent = movesSent();
+    ASSERT_EQ(sent.size(), 1u);
+    expectBoardAfter(sent);
+}
+
+// After its move the engine ponders on the expected reply, which is then on the board too; a stop
+// takes the reply back and leaves the engine's move.
+TEST_F(PlayerTest, PonderingPutsTheReplyOnTheBoardAndAStopTakesItBack) {
+    player.ponder = true;
+    player.maxDepth = 5; // a fixed depth gives the same line, with its expected reply, every time
+    unlimitOnMove = &player;
+    fixedTime(std::int64_t(1000) * 1000000);
+    player.startMyTurn();
+    ASSERT_TRUE(waitWhileState({STATE_THINKING}));
+    ASSERT_EQ(player.state.load(), STATE_PONDERING) << "no expected reply after the first move";
+    const Move expected = player.ponderMove.load();
+    for (int i = 0; i < 100000; i++) { // until the ponder search has reported
+        {
+            std::lock_guard<std::mutex> lock(seenMutex);
+            if (plyAfterMove >= 0) break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    player.forceStopThinking();
+    EXPECT_EQ(player.state.load(), STATE_IDLE);
+    const auto sent = movesSent();
+    ASSERT_EQ(sent.size(), 1u);
+    // While pondering the board held the engine's move and the expected reply.
+    Board replay;
+    replay.setFen(START_FEN);
+    replay.move(sent[0]);
+    ASSERT_TRUE(moveIsLegal(replay, expected));
+    replay.move(expected);
+    {
+        std::lock_guard<std::mutex> lock(seenMutex);
+        EXPECT_EQ(plyAfterMove, 2);
+        EXPECT_EQ(keyAfterMove, replay.key);
+    }
+    expectBoardAfter(sent); // the stop took the reply back
+}
+
+// A ponder hit may arrive while the ponder search ends by itself (here it ends at once, at depth
+// 3): whichever comes first, the expected reply stays on the board exactly once, the engine answers
+// it, and the record is the three moves in order.
+TEST_F(PlayerTest, PonderHitRacingTheEndOfThePonderSearchKeepsTheRecordWhole) {
+    int checked = 0;
+    for (int round = 0; round < 12; round++) {
+        SCOPED_TRACE(round);
+        SetUp();
+        player.ponder = true;
+        player.maxDepth = 3;
+        fixedTime(10000000);
+        player.startMyTurn();
+        ASSERT_TRUE(waitWhileState({STATE_THINKING}));
+        const Move expected = player.ponderMove.load(); // set before the thread starts pondering
+        if (expected == NO_MOVE) {
+            player.forceStopThinking(); // no expected reply this time
+            continue;
+        }
+        const Move first = movesSent().at(0);
+        std::this_thread::sleep_for(std::chrono::microseconds(round * 150));
+        player.ponder = false;
+        // The driver's sequence for the expected reply: claim the hit, or else play it afresh.
+        if (!player.ponderHit(expected)) {
+            player.forceStopThinking();
+            ASSERT_TRUE(player.makeMove(expected));
+            player.startMyTurn();
+        }
+        ASSERT_TRUE(waitWhileState({STATE_THINKING, STATE_PONDERING, STATE_ANALYZING}));
+        player.forceStopThinking();
+        const auto sent = movesSent();
+        ASSERT_EQ(sent.size(), 2u);
+        expectBoardAfter({first, expected, sent[1]});
+        checked++;
+    }
+    EXPECT_GT(checked, 0) << "the engine never pondered";
+}
