@@ -1,6 +1,8 @@
 #include "frontend/console.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
@@ -40,10 +42,10 @@ Command commandOf(const std::string& word) {
 }
 
 class Console {
-public:
+  public:
     void run();
 
-private:
+  private:
     Move list[MAX_MOVES]; // the pseudo-legal moves of the reported position
     int count = 0;
     Move lastMove = NO_MOVE; // the one entered move "undo" can take back
@@ -97,21 +99,27 @@ void Console::writeReport() {
         Move bookMoves[MAX_BOOK_ENTRIES];
         unsigned short weights[MAX_BOOK_ENTRIES];
         int entries = openingbook.findPolyglotEntries(polyglotKey, bookMoves, weights);
-        for (int i = 0; i < entries; ++i) std::cout << ' ' << debugMoveToString(bookMoves[i]) << ' ' << weights[i];
+        for (int i = 0; i < entries; ++i)
+            std::cout << ' ' << debugMoveToString(bookMoves[i]) << ' ' << weights[i];
     }
     Move draws[4];
-    for (Move& m : draws) m = openingbook.selectRandomMove();
+    for (Move& m : draws)
+        m = openingbook.selectRandomMove();
     std::cout << " A few random choices:";
-    for (int i = 3; i >= 0; --i) std::cout << ' ' << debugMoveToString(draws[i]); // the last draw first
+    for (int i = 3; i >= 0; --i)
+        std::cout << ' ' << debugMoveToString(draws[i]); // the last draw first
     std::cout << '\n' << std::flush;
 
     count = board.generateMoves(list);
     std::cout << "Evaluation: " << evaluator.evaluate() << '\n';
     int value = 0;
-    if (tb.probe(board, value, true)) std::cout << "Tablebase WDL: " << value << '\n';
-    else std::cout << "No tablebase hit.\n";
+    if (tb.probe(board, value, true))
+        std::cout << "Tablebase WDL: " << value << '\n';
+    else
+        std::cout << "No tablebase hit.\n";
     std::cout << "We found " << count << " pseudo-legal moves:";
-    for (int i = 0; i < count; ++i) std::cout << ' ' << debugMoveToString(list[i]);
+    for (int i = 0; i < count; ++i)
+        std::cout << ' ' << debugMoveToString(list[i]);
     std::cout << '\n';
 }
 
@@ -192,8 +200,8 @@ void Console::analyze() {
     readySearcher();
     Move best = NO_MOVE;
     int score = searcher.search(-MATE_SCORE, MATE_SCORE, depth, &best, false);
-    std::cout << "Evaluation: " << score << ", move: " << debugMoveToString(best) << ", nodes " << searcher.nodes
-              << '\n';
+    std::cout << "Evaluation: " << score << ", move: " << debugMoveToString(best) << ", nodes "
+              << searcher.nodes << '\n';
     searcher.nodes = 0;
 }
 
@@ -204,7 +212,8 @@ void Console::think() {
     int depth, centiseconds;
     if (!readInt(depth) || !readInt(centiseconds)) return;
     if (centiseconds < 0) centiseconds = 0; // no time is no limit, like 0
-    std::int64_t limit = std::int64_t(centiseconds) * 10000;
+    // The clock takes a long, 32 bits wide on Windows: longer limits are as good as none there.
+    std::int64_t limit = std::min<std::int64_t>(std::int64_t(centiseconds) * 10000, LONG_MAX);
 
     searcher.prepareSearch();
     Move result = NO_MOVE;
@@ -222,7 +231,8 @@ void Console::think() {
             result = searcher.pvTable[0][0];
             if (result != NO_MOVE) {
                 score = tbScore;
-                std::cout << "# Tablebase move: " << debugMoveToString(result) << " evaluation " << score << '\n';
+                std::cout << "# Tablebase move: " << debugMoveToString(result) << " evaluation " << score
+                          << '\n';
             } else {
                 score = noMoveScore();
             }
@@ -239,15 +249,16 @@ void Console::think() {
             }
         }
     }
-    std::cout << "Evaluation: " << score << ", move: " << debugMoveToString(result) << ", nodes " << searcher.nodes
-              << '\n';
+    std::cout << "Evaluation: " << score << ", move: " << debugMoveToString(result) << ", nodes "
+              << searcher.nodes << '\n';
     searcher.nodes = 0;
 }
 
 void Console::see() {
     int values[MAX_MOVES];
     searcher.getSeeVals(values, list, count);
-    for (int i = 0; i < count; ++i) std::cout << ' ' << debugMoveToString(list[i]) << ' ' << values[i];
+    for (int i = 0; i < count; ++i)
+        std::cout << ' ' << debugMoveToString(list[i]) << ' ' << values[i];
     std::cout << '\n';
 }
 
@@ -281,7 +292,8 @@ void Console::enterMove(const std::string& word) {
     Move m = board.squaresToMove(from, to, promotion);
 
     bool generated = false;
-    for (int i = 0; i < count && !generated; ++i) generated = list[i] == m;
+    for (int i = 0; i < count && !generated; ++i)
+        generated = list[i] == m;
     bool legal = false;
     if (generated && pieceType(moveCaptured(m)) != KING && board.canMakeMove()) {
         bool mover = board.sideToMove;
@@ -319,7 +331,8 @@ void Console::run() {
     board.setFen(START_FEN);
     board.setFen(line.c_str());
     evaluator.initMaterial();
-    std::cout << "FEN set.\n" << board.getFen() << "\nNow give us some moves in the xboard format. EOF stops.\n";
+    std::cout << "FEN set.\n"
+              << board.getFen() << "\nNow give us some moves in the xboard format. EOF stops.\n";
 
     std::string word;
     while (!std::cin.eof()) {
@@ -327,15 +340,33 @@ void Console::run() {
         std::cout << std::flush;
         if (!(std::cin >> word)) break;
         switch (commandOf(word)) {
-        case ZOBRIST: board.key = board.computeKey(); break;
-        case UNDO: undo(); break;
-        case DPERFT: perftCommand(true); break;
-        case PERFT: perftCommand(false); break;
-        case ANALYZE: analyze(); break;
-        case THINK: think(); break;
-        case SEE: see(); break;
-        case QSEARCH: qsearch(); break;
-        case ENTER_MOVE: enterMove(word); break;
+        case ZOBRIST:
+            board.key = board.computeKey();
+            break;
+        case UNDO:
+            undo();
+            break;
+        case DPERFT:
+            perftCommand(true);
+            break;
+        case PERFT:
+            perftCommand(false);
+            break;
+        case ANALYZE:
+            analyze();
+            break;
+        case THINK:
+            think();
+            break;
+        case SEE:
+            see();
+            break;
+        case QSEARCH:
+            qsearch();
+            break;
+        case ENTER_MOVE:
+            enterMove(word);
+            break;
         }
     }
     std::cout << std::flush;

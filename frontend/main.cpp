@@ -39,17 +39,26 @@ int main(int argc, char** argv) {
 
     // A size that cannot be had leaves the table built at construction.
     if (ttSizeMiB != 0) searcher.resizeHashTable(mebibytes(ttSizeMiB), true);
-    if (pawnTableSizeMiB != 0) evaluator.resizePawnHashTable(static_cast<unsigned>(mebibytes(pawnTableSizeMiB)));
+    if (pawnTableSizeMiB != 0)
+        evaluator.resizePawnHashTable(static_cast<unsigned>(mebibytes(pawnTableSizeMiB)));
     tb.init(mebibytes(tablebaseCacheMiB), tablebasePaths);
     openingbook.open(openingBookPath); // also when it is the default: the stream starts afresh
 
     if (readEvaluatorParams) std::cerr << "Getting evaluator params from user is currently not supported.\n";
 
     switch (mode) {
-    case MODE_XBOARD: xboardProtocol(); break;
-    case MODE_EVALUATOR_TEST: evaluatorTest(); break;
-    case MODE_EVALUATOR_LIST: evaluatorListMoves(); break;
-    default: console(); break;
+    case MODE_XBOARD:
+        xboardProtocol();
+        break;
+    case MODE_EVALUATOR_TEST:
+        evaluatorTest();
+        break;
+    case MODE_EVALUATOR_LIST:
+        evaluatorListMoves();
+        break;
+    default:
+        console();
+        break;
     }
     std::cout << std::flush;
     return 0;

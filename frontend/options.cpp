@@ -38,17 +38,38 @@ void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorPa
     int c;
     while ((c = getopt_long(argc, argv, "xpeld", longOptions, &index)) != -1) {
         switch (c) {
-        case 'x': mode = MODE_XBOARD; break;
-        case 'e': mode = MODE_EVALUATOR_TEST; break;
-        case 'l': mode = MODE_EVALUATOR_LIST; break;
-        case 'd': mode = MODE_STANDARD; break;
-        case 'p': readEvaluatorParams = true; break;
-        case 't': ttSizeMiB = parseSizeMiB(optarg); break;
-        case 'P': pawnTableSizeMiB = parseSizeMiB(optarg); break;
-        case 'g': tablebaseCacheMiB = parseSizeMiB(optarg); break;
-        case 'G': tablebasePaths.emplace_back(optarg); break;
-        case 'O': openingBookPath = optarg; break;
-        default: break; // the flag option (0) and '?' for what getopt_long has already reported
+        case 'x':
+            mode = MODE_XBOARD;
+            break;
+        case 'e':
+            mode = MODE_EVALUATOR_TEST;
+            break;
+        case 'l':
+            mode = MODE_EVALUATOR_LIST;
+            break;
+        case 'd':
+            mode = MODE_STANDARD;
+            break;
+        case 'p':
+            readEvaluatorParams = true;
+            break;
+        case 't':
+            ttSizeMiB = parseSizeMiB(optarg);
+            break;
+        case 'P':
+            pawnTableSizeMiB = parseSizeMiB(optarg);
+            break;
+        case 'g':
+            tablebaseCacheMiB = parseSizeMiB(optarg);
+            break;
+        case 'G':
+            tablebasePaths.emplace_back(optarg);
+            break;
+        case 'O':
+            openingBookPath = optarg;
+            break;
+        default:
+            break; // the flag option (0) and '?' for what getopt_long has already reported
         }
     }
 }

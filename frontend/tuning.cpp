@@ -70,7 +70,9 @@ Move legalMoveOf(const std::string& word) {
     return NO_MOVE;
 }
 
-bool isResult(const std::string& word) { return word == "1-0" || word == "0-1" || word == "1/2-1/2" || word == "*"; }
+bool isResult(const std::string& word) {
+    return word == "1-0" || word == "0-1" || word == "1/2-1/2" || word == "*";
+}
 
 } // namespace
 
@@ -109,8 +111,10 @@ void evaluatorListMoves() {
         board.move(m);
         evaluator.moveMade(m);
         evaluator.initMaterial();
-        if (quietScore() != evaluator.evaluate()) std::cout << "Not quiet\n";
-        else evaluator.list();
+        if (quietScore() != evaluator.evaluate())
+            std::cout << "Not quiet\n";
+        else
+            evaluator.list();
         std::cout << std::flush;
     }
 }

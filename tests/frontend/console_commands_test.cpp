@@ -78,7 +78,8 @@ TEST(ConsoleReport, AnnotationsFollowThePosition) {
 TEST(ConsoleReport, BookMovesAndRandomChoicesComeFromTheBook) {
     std::string dir = makeTempDir();
     writeStartBook(dir + "/book.bin");
-    const std::string expected = "Opening book moves: Pe2-e4 1 A few random choices: Pe2-e4 Pe2-e4 Pe2-e4 Pe2-e4";
+    const std::string expected =
+        "Opening book moves: Pe2-e4 1 A few random choices: Pe2-e4 Pe2-e4 Pe2-e4 Pe2-e4";
 
     Session byDefault = console(START, "", {}, dir);
     expectClean(byDefault);
@@ -230,15 +231,16 @@ TEST(ConsoleMoves, PromotionsCastlingAndEnteredWords) {
           {"E2E4", "Please enter a proper move."},
           {"\xff\xfe\xfd\xfc\xfb", "Please enter a proper move."},
           {std::string(100000, 'x'), "Please enter a proper move."},
-          {"e2e5", "Illegal move."}, // not a move of the pawn
-          {"e7e5", "Illegal move."}, // the other side's pawn
-          {"e3e4", "Illegal move."}, // an empty square
-          {"e1e2", "Illegal move."}, // onto an own piece
+          {"e2e5", "Illegal move."},            // not a move of the pawn
+          {"e7e5", "Illegal move."},            // the other side's pawn
+          {"e3e4", "Illegal move."},            // an empty square
+          {"e1e2", "Illegal move."},            // onto an own piece
           {"e2e4\xff", "White moves Pe2-e4"}}}, // a fifth letter only matters for promotions
     };
     for (const auto& session : sessions) {
         std::string input;
-        for (const auto& step : session.steps) input += step.first + "\n";
+        for (const auto& step : session.steps)
+            input += step.first + "\n";
         Session s = console(session.fen, input + "perft 1\n");
         expectClean(s);
         ASSERT_EQ(s.replies.size(), session.steps.size() + 2) << session.fen;
@@ -256,7 +258,8 @@ TEST(ConsoleMoves, WordsThatAreNoMoveLeaveThePositionAlone) {
     Session s = console(START, "O-O-O e9e9 e2e5 e7e5 x\n");
     expectClean(s);
     ASSERT_EQ(s.reports.size(), 6u);
-    for (const auto& r : s.reports) EXPECT_EQ(reportFen(r), START);
+    for (const auto& r : s.reports)
+        EXPECT_EQ(reportFen(r), START);
 }
 
 TEST(ConsoleMoves, TheGameRecordNeverOverflows) {

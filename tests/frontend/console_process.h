@@ -30,9 +30,9 @@ namespace consoletest {
 struct RunResult {
     std::string out;
     std::string err;
-    int exitCode = -1;  // exit status when the program ended normally
-    int signal = 0;     // the signal that ended it, 0 when none
-    bool hung = false;  // killed after the time-out
+    int exitCode = -1; // exit status when the program ended normally
+    int signal = 0;    // the signal that ended it, 0 when none
+    bool hung = false; // killed after the time-out
 };
 
 inline std::vector<std::string> launcherWords() {
@@ -40,7 +40,8 @@ inline std::vector<std::string> launcherWords() {
     const char* launcher = std::getenv("MORVAKIN_LAUNCHER");
     if (launcher == nullptr) return words;
     std::istringstream in(launcher);
-    for (std::string w; in >> w;) words.push_back(w);
+    for (std::string w; in >> w;)
+        words.push_back(w);
     return words;
 }
 
@@ -61,10 +62,12 @@ inline RunResult runProgram(const std::vector<std::string>& args, const std::str
         dup2(inPipe[0], 0);
         dup2(outPipe[1], 1);
         dup2(errPipe[1], 2);
-        for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
+        for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
+            close(fd);
         if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
         std::vector<char*> argv;
-        for (auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+        for (auto& w : words)
+            argv.push_back(const_cast<char*>(w.c_str()));
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());
         _exit(127);
@@ -85,7 +88,8 @@ inline RunResult runProgram(const std::vector<std::string>& args, const std::str
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     char buffer[65536];
     while (outOpen || errOpen) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             result.hung = true;
             kill(pid, SIGKILL);
@@ -100,13 +104,17 @@ inline RunResult runProgram(const std::vector<std::string>& args, const std::str
         if (poll(fds, n, static_cast<int>(std::min<long long>(left.count(), 1000))) < 0) continue;
         if (outIndex >= 0 && fds[outIndex].revents) {
             ssize_t got = read(outPipe[0], buffer, sizeof buffer);
-            if (got > 0) result.out.append(buffer, got);
-            else outOpen = false;
+            if (got > 0)
+                result.out.append(buffer, got);
+            else
+                outOpen = false;
         }
         if (errIndex >= 0 && fds[errIndex].revents) {
             ssize_t got = read(errPipe[0], buffer, sizeof buffer);
-            if (got > 0) result.err.append(buffer, got);
-            else errOpen = false;
+            if (got > 0)
+                result.err.append(buffer, got);
+            else
+                errOpen = false;
         }
         if (inIndex >= 0 && fds[inIndex].revents) {
             ssize_t put = (fds[inIndex].revents & POLLOUT)
@@ -133,7 +141,8 @@ inline RunResult runProgram(const std::vector<std::string>& args, const std::str
 inline std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
     return result;
 }
 

@@ -93,8 +93,10 @@ TEST(ConsoleThink, NoIterationOrNoMoveGivesNoMove) {
     } cases[] = {
         {mated, "think 3 0", "Evaluation: -30000, move: none, nodes 0"},
         {stalemate, "think 3 0", "Evaluation: 0, move: none, nodes 0"},
-        {ITALIAN, "think 0 0", "Evaluation: " + std::to_string(staticScore(ITALIAN)) + ", move: none, nodes 0"},
-        {ITALIAN, "think -4 0", "Evaluation: " + std::to_string(staticScore(ITALIAN)) + ", move: none, nodes 0"},
+        {ITALIAN, "think 0 0",
+         "Evaluation: " + std::to_string(staticScore(ITALIAN)) + ", move: none, nodes 0"},
+        {ITALIAN, "think -4 0",
+         "Evaluation: " + std::to_string(staticScore(ITALIAN)) + ", move: none, nodes 0"},
     };
     for (const auto& c : cases) {
         Session s = console(c.fen, c.command + "\n");
@@ -144,10 +146,12 @@ TEST(ConsoleSearch, AnalyzeSeeAndQsearch) {
     std::string movesLine = reportLine(s.reports[2], "We found ");
     std::vector<std::string> reported;
     std::istringstream words(movesLine.substr(movesLine.find(':') + 1));
-    for (std::string w; words >> w;) reported.push_back(w);
+    for (std::string w; words >> w;)
+        reported.push_back(w);
     std::istringstream seeWords(s.replies[2][0]);
     std::vector<std::string> seen;
-    for (std::string w; seeWords >> w;) seen.push_back(w);
+    for (std::string w; seeWords >> w;)
+        seen.push_back(w);
     ASSERT_EQ(seen.size(), 2 * reported.size());
     for (size_t i = 0; i < reported.size(); ++i) {
         EXPECT_EQ(seen[2 * i], reported[i]);

@@ -18,9 +18,9 @@ constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk
 
 struct Session {
     RunResult run;
-    std::vector<std::string> opening;                // lines from "Hello world!" to the first report
-    std::vector<std::vector<std::string>> reports;   // each report, "--------" to "We found ..."
-    std::vector<std::vector<std::string>> replies;   // replies[i]: the lines after reports[i]
+    std::vector<std::string> opening;              // lines from "Hello world!" to the first report
+    std::vector<std::vector<std::string>> reports; // each report, "--------" to "We found ..."
+    std::vector<std::vector<std::string>> replies; // replies[i]: the lines after reports[i]
 };
 
 inline Session parseSession(RunResult run) {
@@ -36,7 +36,8 @@ inline Session parseSession(RunResult run) {
             dashes = 0;
             s.reports.emplace_back();
         }
-        if (state == OPENING) s.opening.push_back(line);
+        if (state == OPENING)
+            s.opening.push_back(line);
         else if (state == REPORT) {
             s.reports.back().push_back(line);
             if (line == "--------") ++dashes;
@@ -52,8 +53,8 @@ inline Session parseSession(RunResult run) {
 }
 
 // Runs "morvakin -d" (plus args) in dir (a fresh empty one when not given).
-inline Session console(const std::string& fen, const std::string& commands, std::vector<std::string> args = {},
-                       std::string dir = "") {
+inline Session console(const std::string& fen, const std::string& commands,
+                       std::vector<std::string> args = {}, std::string dir = "") {
     if (dir.empty()) dir = makeTempDir();
     args.insert(args.begin(), "-d");
     return parseSession(runProgram(args, fen + "\n" + commands, dir));

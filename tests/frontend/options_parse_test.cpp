@@ -25,7 +25,8 @@ struct Settings {
 std::ostream& operator<<(std::ostream& out, const Settings& s) {
     out << "mode " << s.mode << " p " << s.readEvaluatorParams << " tt " << s.ttSizeMiB << " pt "
         << s.pawnTableSizeMiB << " gav " << s.tablebaseCacheMiB << " paths [";
-    for (const auto& p : s.tablebasePaths) out << p << ";";
+    for (const auto& p : s.tablebasePaths)
+        out << p << ";";
     return out << "] book " << s.openingBookPath << " showextra " << s.showExtra;
 }
 
@@ -33,7 +34,8 @@ std::ostream& operator<<(std::ostream& out, const Settings& s) {
 Settings parse(std::vector<std::string> args) {
     args.insert(args.begin(), "morvakin");
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     Settings s;
     parse_options(static_cast<int>(args.size()), argv.data(), s.mode, s.readEvaluatorParams, s.ttSizeMiB,
@@ -65,7 +67,9 @@ TEST(OptionsParse, CommandLinesGiveTheirSettings) {
              s.readEvaluatorParams = true;
          })},
         {"p keeps the mode", {"-p"}, with([](Settings& s) { s.readEvaluatorParams = true; })},
-        {"sizes after = and as next word", {"--ttsize=100", "--ptsize", "8", "--gavsize=0"}, with([](Settings& s) {
+        {"sizes after = and as next word",
+         {"--ttsize=100", "--ptsize", "8", "--gavsize=0"},
+         with([](Settings& s) {
              s.ttSizeMiB = 100;
              s.pawnTableSizeMiB = 8;
              s.tablebaseCacheMiB = 0;
@@ -74,8 +78,11 @@ TEST(OptionsParse, CommandLinesGiveTheirSettings) {
              s.tablebaseCacheMiB = 0;
          })},
         {"leading digits are read", {"--ptsize=16MiB"}, with([](Settings& s) { s.pawnTableSizeMiB = 16; })},
-        {"negative sizes give 0", {"--ttsize=-5", "--gavsize=-1"}, with([](Settings& s) { s.tablebaseCacheMiB = 0; })},
-        {"4096 MiB and more are capped", {"--ttsize=4096", "--ptsize=99999999999999999999999", "--gavsize=5000"},
+        {"negative sizes give 0", {"--ttsize=-5", "--gavsize=-1"}, with([](Settings& s) {
+             s.tablebaseCacheMiB = 0;
+         })},
+        {"4096 MiB and more are capped",
+         {"--ttsize=4096", "--ptsize=99999999999999999999999", "--gavsize=5000"},
          with([](Settings& s) {
              s.ttSizeMiB = 4095;
              s.pawnTableSizeMiB = 4095;
@@ -90,16 +97,23 @@ TEST(OptionsParse, CommandLinesGiveTheirSettings) {
          })},
         {"showextra sets the flag", {"--showextra"}, with([](Settings& s) { s.showExtra = 1; })},
         {"t has no short form: 64 is a plain word", {"-t", "64"}, Settings{}},
-        {"unknown long option is skipped", {"--bogus", "-d"}, with([](Settings& s) { s.mode = MODE_STANDARD; })},
-        {"missing argument at the end", {"-l", "--ttsize"}, with([](Settings& s) { s.mode = MODE_EVALUATOR_LIST; })},
+        {"unknown long option is skipped", {"--bogus", "-d"}, with([](Settings& s) {
+             s.mode = MODE_STANDARD;
+         })},
+        {"missing argument at the end", {"-l", "--ttsize"}, with([](Settings& s) {
+             s.mode = MODE_EVALUATOR_LIST;
+         })},
         {"ambiguous abbreviation is skipped", {"--mode-e"}, Settings{}},
         {"unique abbreviation is accepted", {"--tts=7", "--mode-s"}, with([](Settings& s) {
              s.ttSizeMiB = 7;
              s.mode = MODE_STANDARD;
          })},
-        {"non-option words are ignored", {"foo", "--ttsize=3", "bar"}, with([](Settings& s) { s.ttSizeMiB = 3; })},
+        {"non-option words are ignored", {"foo", "--ttsize=3", "bar"}, with([](Settings& s) {
+             s.ttSizeMiB = 3;
+         })},
     };
-    for (const Case& c : cases) EXPECT_EQ(parse(c.args), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(parse(c.args), c.expected) << c.name;
 }
 
 TEST(OptionsParse, ParsingTwiceStartsAfresh) {
@@ -116,7 +130,8 @@ TEST(OptionsParse, ShowExtraSetsTheGlobalFlag) {
         std::vector<std::string> args = {"morvakin"};
         if (given) args.push_back("--showextra");
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         Settings s;
         parse_options(static_cast<int>(args.size()), argv.data(), s.mode, s.readEvaluatorParams, s.ttSizeMiB,
@@ -129,9 +144,10 @@ TEST(OptionsParse, SizeTextTable) {
     const struct {
         const char* text;
         unsigned expected;
-    } cases[] = {{"0", 0}, {"1", 1}, {" 12", 12}, {"4095", 4095}, {"4096", 4095}, {"-1", 0}, {"", 0},
-                 {"MiB", 0}, {"0x40", 0}, {"18446744073709551617", 4095}};
-    for (const auto& c : cases) EXPECT_EQ(parseSizeMiB(c.text), c.expected) << '"' << c.text << '"';
+    } cases[] = {{"0", 0},  {"1", 1}, {" 12", 12}, {"4095", 4095}, {"4096", 4095},
+                 {"-1", 0}, {"", 0},  {"MiB", 0},  {"0x40", 0},    {"18446744073709551617", 4095}};
+    for (const auto& c : cases)
+        EXPECT_EQ(parseSizeMiB(c.text), c.expected) << '"' << c.text << '"';
     EXPECT_EQ(parseSizeMiB(nullptr), 0u);
 }
 

@@ -39,7 +39,8 @@ std::vector<std::string> modeOutput(const std::string& mode, const std::string& 
 struct Engine {
     std::unique_ptr<Board> board = std::make_unique<Board>();
     std::unique_ptr<Evaluator> evaluator = std::make_unique<Evaluator>(*board);
-    std::unique_ptr<Searcher> searcher = std::make_unique<Searcher>(board.get(), evaluator.get(), nullptr, nullptr);
+    std::unique_ptr<Searcher> searcher =
+        std::make_unique<Searcher>(board.get(), evaluator.get(), nullptr, nullptr);
 
     Engine() { setFen(START); }
     bool setFen(const std::string& fen) {
@@ -70,7 +71,8 @@ struct Engine {
 std::vector<std::string> words(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> result;
-    for (std::string w; in >> w;) result.push_back(w);
+    for (std::string w; in >> w;)
+        result.push_back(w);
     return result;
 }
 
@@ -108,16 +110,19 @@ TEST(TuningEvaluatorTest, BlankOverlongAndBrokenLines) {
         {"garbage", "garbage\n" + good + "\n", {"Invalid FEN", score}},
         {"a line of 5000 characters", std::string(5000, 'k') + "\n" + good + "\n", {"Invalid FEN", score}},
         // One line is one position however long it is: no part of it is read as a line of its own.
-        {"a FEN line longer than 999 characters", good + std::string(3000, ' ') + "\n" + good + "\n",
+        {"a FEN line longer than 999 characters",
+         good + std::string(3000, ' ') + "\n" + good + "\n",
          {score, score}},
         {"binary noise", "\x01\xff\x80/8/8\0 w\n"s + good + "\n", {"Invalid FEN", score}},
     };
-    for (const auto& c : cases) EXPECT_EQ(modeOutput("-e", c.input), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(modeOutput("-e", c.input), c.expected) << c.name;
 }
 
 std::string repeated(const std::string& text, int times) {
     std::string result;
-    for (int i = 0; i < times; ++i) result += text;
+    for (int i = 0; i < times; ++i)
+        result += text;
     return result;
 }
 
@@ -132,7 +137,8 @@ bool isFeatureLine(const std::string& line) {
 TEST(TuningFeatureList, OneLinePerMoveAndResultsStartNewGames) {
     std::vector<std::string> out = modeOutput("-l", "e2e4 e7e5 1-0 e2e4\n");
     ASSERT_EQ(out.size(), 3u);
-    for (const auto& line : out) EXPECT_TRUE(line == "Not quiet" || isFeatureLine(line)) << line;
+    for (const auto& line : out)
+        EXPECT_TRUE(line == "Not quiet" || isFeatureLine(line)) << line;
     EXPECT_EQ(out[2], out[0]) << "the third move is White's first move of a new game";
 
     // The line of the quiet position after 1.e4 is the evaluator's own, Black to move (-1 in field 129).
@@ -149,8 +155,8 @@ TEST(TuningFeatureList, GamesWithCapturesCastlingPromotionsAndBadWords) {
     const struct {
         const char* name;
         std::string input;
-        size_t lines;       // one per usable move
-        int notQuietAt;     // a line that must be "Not quiet", or -1
+        size_t lines;   // one per usable move
+        int notQuietAt; // a line that must be "Not quiet", or -1
     } cases[] = {
         {"capture with a recapture", "e2e4 d7d5 e4d5 1-0", 3, 2},
         {"castling words of both sides", "e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 O-O f8c5 d2d3 O-O *", 10, -1},
@@ -160,7 +166,8 @@ TEST(TuningFeatureList, GamesWithCapturesCastlingPromotionsAndBadWords) {
         {"promotion to a queen, upper case", promotion + "Q e7e6 a8b7 1-0", 11, -1},
         {"a rook cannot go on like a queen", promotion + "r e7e6 a8b7 1-0", 10, -1},
         // A word that is no move spoils the rest of its game, up to the next result.
-        {"bad words", "e2e4 zz e7e5 1-0 e2e4 e9e7 e7e5 * O-O-O e2e4 1/2-1/2 \xff\xfe\x80\x81 d2d4 0-1 d2d4", 3, -1},
+        {"bad words", "e2e4 zz e7e5 1-0 e2e4 e9e7 e7e5 * O-O-O e2e4 1/2-1/2 \xff\xfe\x80\x81 d2d4 0-1 d2d4",
+         3, -1},
         {"illegal moves", "e2e5 e7e5 * e2e4 e2e4 * e1e2 1-0 a2a4 a7a5 a1a3 b7b6 a3h3 * ", 6, -1},
         {"nothing but results", "1-0 0-1 * 1/2-1/2", 0, -1},
         // 2200 plies: the game record holds 2000, later moves are refused, nothing overflows.
@@ -169,7 +176,8 @@ TEST(TuningFeatureList, GamesWithCapturesCastlingPromotionsAndBadWords) {
     for (const auto& c : cases) {
         std::vector<std::string> out = modeOutput("-l", c.input);
         ASSERT_EQ(out.size(), c.lines) << c.name;
-        for (const auto& line : out) EXPECT_TRUE(line == "Not quiet" || isFeatureLine(line)) << c.name;
+        for (const auto& line : out)
+            EXPECT_TRUE(line == "Not quiet" || isFeatureLine(line)) << c.name;
         if (c.notQuietAt >= 0) {
             EXPECT_EQ(out.at(c.notQuietAt), "Not quiet") << c.name;
         }
