@@ -21,6 +21,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -158,12 +160,24 @@ inline int countOf(const std::string& text, const std::string& needle) {
     return count;
 }
 
+// The directories made for runs, removed when the test program ends.
+struct TempDirs {
+    std::vector<std::string> made;
+    ~TempDirs() {
+        std::error_code ignored;
+        for (const auto& dir : made) std::filesystem::remove_all(dir, ignored);
+    }
+};
+inline TempDirs tempDirs;
+
 // A fresh empty directory for one run, so that no stray book.bin or Gaviota/ of the working
 // directory changes what the program sees.
 inline std::string makeTempDir() {
     char pattern[] = "/tmp/morvakin-console-XXXXXX";
     const char* made = mkdtemp(pattern);
-    return made ? std::string(made) : std::string("/tmp");
+    if (made == nullptr) return "/tmp";
+    tempDirs.made.emplace_back(made);
+    return made;
 }
 
 } // namespace consoletest
