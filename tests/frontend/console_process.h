@@ -22,9 +22,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace consoletest {
@@ -165,7 +165,8 @@ struct TempDirs {
     std::vector<std::string> made;
     ~TempDirs() {
         std::error_code ignored;
-        for (const auto& dir : made) std::filesystem::remove_all(dir, ignored);
+        for (const auto& dir : made)
+            std::filesystem::remove_all(dir, ignored);
     }
 };
 inline TempDirs tempDirs;
