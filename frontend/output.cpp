@@ -35,7 +35,8 @@ void showThinking(int depth, int score, unsigned long long nodes, Move* pv, unsi
                        ' ' + std::to_string(timeUs * 100 / 1000000) + ' ' + std::to_string(nodes);
     if (xboard_show_extra_info) line += ' ' + std::to_string(selDepth) + ' ' + std::to_string(tbHits) + '\t';
     if (player.state.load() == STATE_PONDERING) line += " (" + moveToString(player.ponderMove.load()) + ')';
-    for (Move* m = pv; m && *m != NO_MOVE; ++m) line += ' ' + moveToString(*m);
+    for (Move* m = pv; m && *m != NO_MOVE; ++m)
+        line += ' ' + moveToString(*m);
     line += '\n';
     writeOutputLocked(line);
 }

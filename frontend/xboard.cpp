@@ -122,11 +122,13 @@ Move parseInterfaceMove(const std::string& text) {
     } else if (text == "O-O-O") {
         m = black ? b.squaresToMove(60, 58) : b.squaresToMove(4, 2);
     } else {
-        if (text.size() < 4 || !isSquareText(text[0], text[1]) || !isSquareText(text[2], text[3])) return NO_MOVE;
+        if (text.size() < 4 || !isSquareText(text[0], text[1]) || !isSquareText(text[2], text[3]))
+            return NO_MOVE;
         const uchar from = uchar((text[0] - 'a') + 8 * (text[1] - '1'));
         const uchar to = uchar((text[2] - 'a') + 8 * (text[3] - '1'));
         int type = 0;
-        if (text.size() >= 5 && static_cast<unsigned char>(text[4]) < 128) type = NAME_TO_PIECE[int(text[4])] & 7;
+        if (text.size() >= 5 && static_cast<unsigned char>(text[4]) < 128)
+            type = NAME_TO_PIECE[int(text[4])] & 7;
         if (type == KNIGHT || type == BISHOP || type == ROOK || type == QUEEN)
             m = b.squaresToMove(from, to, getColorPiece(black, uchar(type)));
         else
@@ -149,7 +151,8 @@ bool recordMove(Move m, int& result) {
 }
 
 void waitWhileThinkingOnOwnMove() {
-    while (player.state.load() == STATE_THINKING) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    while (player.state.load() == STATE_THINKING)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
 void handleMove(const std::string& text) {
@@ -206,8 +209,10 @@ void sendFeatures() {
     std::string line = "feature setboard=1 time=0 sigint=0 sigterm=0 analyze=1 myname=\"Morvakin 0.02\" "
                        "variants=\"normal\" colors=0 sigint=0 sigterm=0 draw=0 ping=1 ";
     line += "option=\"Transposition table size in MiB -spin " + std::to_string(ttMiB) + " 0 32768\" ";
-    line += "option=\"Pawn table size in MiB -spin " + std::to_string(evaluator.pawnTableMegabytes()) + " 0 1024\" ";
-    line += "option=\"Gaviota tablebase cache size in MiB -spin " + std::to_string(tb.cacheSize / MIB) + " 0 1024\" ";
+    line += "option=\"Pawn table size in MiB -spin " + std::to_string(evaluator.pawnTableMegabytes()) +
+            " 0 1024\" ";
+    line += "option=\"Gaviota tablebase cache size in MiB -spin " + std::to_string(tb.cacheSize / MIB) +
+            " 0 1024\" ";
     line += "option=\"Gaviota tablebase path -path " + tbPath + "\" ";
     line += "option=\"Opening book file -file " + openingbook.path + "\" ";
     line += "option=\"Output selective depth and tablebase hits -check " +
@@ -231,9 +236,13 @@ bool tableBytes(std::uint64_t mib, std::uint64_t limit, std::uint64_t& bytes) {
     return memory == 0 || bytes <= memory;
 }
 
-void tellUserError(const std::string& what) { writeOutput("\ntellusererror Could not allocate " + what + ".\n"); }
+void tellUserError(const std::string& what) {
+    writeOutput("\ntellusererror Could not allocate " + what + ".\n");
+}
 
-bool hasPrefix(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool hasPrefix(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 void setOption(const std::string& text) {
     static const std::string TT_SIZE = "Transposition table size in MiB=";
@@ -272,7 +281,8 @@ void setOption(const std::string& text) {
     }
     if (hasPrefix(text, TB_CACHE)) {
         const std::uint64_t mib = leadingUnsigned(text.substr(TB_CACHE.size()));
-        if (tableBytes(mib, std::numeric_limits<std::size_t>::max(), bytes)) tb.setCacheSize(std::size_t(bytes));
+        if (tableBytes(mib, std::numeric_limits<std::size_t>::max(), bytes))
+            tb.setCacheSize(std::size_t(bytes));
     }
     if (hasPrefix(text, TB_PATH)) tb.setPath(text.substr(TB_PATH.size()));
     if (hasPrefix(text, BOOK)) openingbook.open(text.substr(BOOK.size()));
@@ -402,7 +412,8 @@ void xboardProtocol() {
         } else if (word == "sd") {
             if (readInteger(n, 0, MAX_DEPTH_LIMIT)) player.maxDepth = int(n);
         } else if (word == "time") {
-            if (readInteger(n, -MAX_CENTISECONDS, MAX_CENTISECONDS)) player.clocks[player.engineColour & 1] = n * 10000;
+            if (readInteger(n, -MAX_CENTISECONDS, MAX_CENTISECONDS))
+                player.clocks[player.engineColour & 1] = n * 10000;
         } else if (word == "otime") {
             if (readInteger(n, -MAX_CENTISECONDS, MAX_CENTISECONDS))
                 player.clocks[(player.engineColour & 1) ^ 1] = n * 10000;

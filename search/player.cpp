@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int BOOK_PLY_LIMIT = 23;      // the book is asked during the first twelve moves of each side
+constexpr int BOOK_PLY_LIMIT = 23;        // the book is asked during the first twelve moves of each side
 constexpr int DEFAULT_DEPTH_LIMIT = 1000; // iteration limit when maxDepth is 0
 constexpr std::int64_t CLOCK_LIMIT_MAX = std::int64_t(1) << 62; // larger clocks are nonsense
 constexpr std::int64_t EXTRA_TIME_CLOCK_MAX = std::int64_t(1) << 30;

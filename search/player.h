@@ -39,7 +39,7 @@ bool moveIsLegal(Board& board, Move m);
 std::int64_t monotonicMicroseconds();
 
 class Player {
-public:
+  public:
     Board* board;
     Evaluator* evaluator;
     Tablebase* tablebase;
@@ -57,7 +57,7 @@ public:
     std::atomic<bool> fixedTimePerMove{false};
     std::atomic<std::int64_t> clocks[2] = {0, 0}; // remaining microseconds by colour
     std::atomic<Move> ponderMove{0};
-    std::atomic<int> maxDepth{0}; // iteration limit; 0 means 1000
+    std::atomic<int> maxDepth{0};  // iteration limit; 0 means 1000
     std::vector<Move> playedMoves; // every move made on board through the player (under mutex)
     std::thread thinkerThread;
     ShowThinkingFunction showThinkingCallback;
@@ -100,7 +100,7 @@ public:
 
     void thinkerThreadFunction(long limit, long extra);
 
-private:
+  private:
     void playMove(Move m); // board, evaluator and playedMoves; caller holds the mutex
     void takeBack();       // inverse of playMove; caller holds the mutex
 };

@@ -51,7 +51,8 @@ TEST(XboardDriver, TimeCommandsSetTheControlAndTheClocks) {
         {"level 40 5 0\n", 300000000, 0, 40, false, 1, 300000000, 300000000, 0},
         {"level 0 2:30 1.5\n", 150000000, 1500000, 0, false, 1, 150000000, 150000000, 0},
         {"level 40 60 0\n", 3600000000, 0, 40, false, 1, 3600000000, 3600000000, 0},
-        {"level 40 0:30 0.25\ntime 6000\notime 3000\n", 30000000, 250000, 40, false, 1, 60000000, 30000000, 0},
+        {"level 40 0:30 0.25\ntime 6000\notime 3000\n", 30000000, 250000, 40, false, 1, 60000000, 30000000,
+         0},
         {"st 10\n", 1, 1, 0, true, 10000000, 1, 1, 0},
         {"st 10\nlevel 40 5 0\n", 300000000, 0, 40, false, 10000000, 300000000, 300000000, 0},
         {"sd 7\n", 1, 1, 0, false, 1, 1, 1, 7},
@@ -103,10 +104,12 @@ TEST(XboardOutput, ThinkingLineFormatAndMateScores) {
         {29985, 10, 32762}, {-29988, 10, -32765}, {28000, 10, 28000}, {-28000, 10, -28000},
         {28001, 0, 30768},  {31, 10, 31},         {29999, 0, 32766},
     };
-    for (const ScoreCase& c : scores) EXPECT_EQ(interfaceScore(c.score, c.interfacePly), c.reported) << c.score;
+    for (const ScoreCase& c : scores)
+        EXPECT_EQ(interfaceScore(c.score, c.interfacePly), c.reported) << c.score;
 
     runDriver("force\n");
-    Move pv[] = {makeMoveWord(12, 28, WHITE_PAWN), makeMoveWord(52, 36, BLACK_PAWN), HASH_TABLE_MARKER, NO_MOVE};
+    Move pv[] = {makeMoveWord(12, 28, WHITE_PAWN), makeMoveWord(52, 36, BLACK_PAWN), HASH_TABLE_MARKER,
+                 NO_MOVE};
     struct LineCase {
         bool post, extra;
         int state;
@@ -137,7 +140,8 @@ TEST(XboardOutput, MoveAndResultLines) {
     EXPECT_EQ(moveList.back(), promotion);
     EXPECT_EQ(captureOutput([] { sendGameOver(); }), "");
     xboard_state = XBOARD_STATE_PLAYING;
-    EXPECT_EQ(captureOutput([] { sendGameOver(0); }), "\n1/2-1/2 {Game ended 4Q3/8/8/8/8/8/k7/4K3 b - - 0 1}\n");
+    EXPECT_EQ(captureOutput([] { sendGameOver(0); }),
+              "\n1/2-1/2 {Game ended 4Q3/8/8/8/8/8/k7/4K3 b - - 0 1}\n");
     EXPECT_EQ(xboard_state, XBOARD_STATE_FORCE);
     EXPECT_EQ(captureOutput([] { sendGameOver(1); }), "\n1-0 {Game ended 4Q3/8/8/8/8/8/k7/4K3 b - - 0 1}\n");
     EXPECT_EQ(captureOutput([] { sendGameOver(-1); }), "\n0-1 {Game ended 4Q3/8/8/8/8/8/k7/4K3 b - - 0 1}\n");

@@ -24,7 +24,7 @@ namespace xboardtest {
 constexpr int ANSWER_TIMEOUT_SECONDS = 120;
 
 class EngineProcess {
-public:
+  public:
     std::string out; // everything the program wrote to standard output so far
     std::string err;
     int exitCode = -1;
@@ -37,7 +37,8 @@ public:
         std::vector<std::string> words;
         if (const char* launcher = std::getenv("MORVAKIN_LAUNCHER")) {
             std::istringstream in(launcher);
-            for (std::string w; in >> w;) words.push_back(w);
+            for (std::string w; in >> w;)
+                words.push_back(w);
         }
         words.push_back(MORVAKIN_BINARY);
         words.insert(words.end(), args.begin(), args.end());
@@ -46,10 +47,12 @@ public:
             dup2(inPipe[0], 0);
             dup2(outPipe[1], 1);
             dup2(errPipe[1], 2);
-            for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
+            for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
+                close(fd);
             if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
             std::vector<char*> argv;
-            for (auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+            for (auto& w : words)
+                argv.push_back(const_cast<char*>(w.c_str()));
             argv.push_back(nullptr);
             execvp(argv[0], argv.data());
             _exit(127);
@@ -99,15 +102,19 @@ public:
                  int timeoutSeconds = ANSWER_TIMEOUT_SECONDS) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
         while (!predicate(out)) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !pump(int(std::min<long long>(left.count(), 200)))) return predicate(out);
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !pump(int(std::min<long long>(left.count(), 200))))
+                return predicate(out);
         }
         return true;
     }
 
     // Waits until the output holds text at or after position from; returns its position or npos.
-    size_t waitForText(const std::string& text, size_t from = 0, int timeoutSeconds = ANSWER_TIMEOUT_SECONDS) {
-        waitFor([&](const std::string& o) { return o.find(text, from) != std::string::npos; }, timeoutSeconds);
+    size_t waitForText(const std::string& text, size_t from = 0,
+                       int timeoutSeconds = ANSWER_TIMEOUT_SECONDS) {
+        waitFor([&](const std::string& o) { return o.find(text, from) != std::string::npos; },
+                timeoutSeconds);
         return out.find(text, from);
     }
 
@@ -124,7 +131,8 @@ public:
         closeInput();
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
         while (outFd >= 0 || errFd >= 0) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return false;
             pump(int(std::min<long long>(left.count(), 200)));
         }
@@ -141,7 +149,7 @@ public:
         return false;
     }
 
-private:
+  private:
     pid_t pid = -1;
     int inFd = -1, outFd = -1, errFd = -1;
     int pings = 1000000;
@@ -178,7 +186,8 @@ private:
 inline std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> result;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
     return result;
 }
 

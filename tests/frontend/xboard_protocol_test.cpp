@@ -40,7 +40,8 @@ Move parseMove(Board& b, const std::string& text) {
     const uchar to = uchar((text[2] - 'a') + 8 * (text[3] - '1'));
     if (from > 63 || to > 63) return NO_MOVE;
     Move m = b.squaresToMove(from, to);
-    if (text.size() >= 5) m = b.squaresToMove(from, to, getColorPiece(b.sideToMove, NAME_TO_PIECE[int(text[4])] & 7));
+    if (text.size() >= 5)
+        m = b.squaresToMove(from, to, getColorPiece(b.sideToMove, NAME_TO_PIECE[int(text[4])] & 7));
     return moveIsLegal(b, m) ? m : NO_MOVE;
 }
 
@@ -88,7 +89,8 @@ struct Game {
         const int n = b.generateMoves(moves);
         for (int i = 0; i < n; i++) {
             if (!moveIsLegal(b, moves[i])) continue;
-            std::string text = squareToName(uchar(moveFrom(moves[i]))) + squareToName(uchar(moveTo(moves[i])));
+            std::string text =
+                squareToName(uchar(moveFrom(moves[i]))) + squareToName(uchar(moveTo(moves[i])));
             if (movePromotion(moves[i])) text += 'q';
             if (text != avoid && parseMove(b, text) == moves[i]) return text;
         }
@@ -113,8 +115,10 @@ TEST(XboardStartup, BannerThenFeatureLineWithTheDefaultOptions) {
     EngineProcess& e = engine.process;
     const std::string feature =
         "feature setboard=1 time=0 sigint=0 sigterm=0 analyze=1 myname=\"Morvakin 0.02\" variants=\"normal\" "
-        "colors=0 sigint=0 sigterm=0 draw=0 ping=1 option=\"Transposition table size in MiB -spin 128 0 32768\" "
-        "option=\"Pawn table size in MiB -spin 6 0 1024\" option=\"Gaviota tablebase cache size in MiB -spin 32 0 "
+        "colors=0 sigint=0 sigterm=0 draw=0 ping=1 option=\"Transposition table size in MiB -spin 128 0 "
+        "32768\" "
+        "option=\"Pawn table size in MiB -spin 6 0 1024\" option=\"Gaviota tablebase cache size in MiB -spin "
+        "32 0 "
         "1024\" option=\"Gaviota tablebase path -path Gaviota/\" option=\"Opening book file -file book.bin\" "
         "option=\"Output selective depth and tablebase hits -check 0\" done=1 \n";
     ASSERT_NE(e.waitForText("done=1 \n"), std::string::npos) << e.out;
@@ -167,12 +171,45 @@ TEST(XboardInput, MalformedCommandsAreConsumedAndReadingGoesOn) {
     const std::string longLine = "setboard " + std::string(5000, 'x');
     const std::string longUnknown = "frobnicate " + std::string(5000, 'y') + " quit";
     const std::string lines[] = {
-        "level x y z", "level 40 abc 1.5", "level -5 5 -3", "st banana", "st -7", "sd foo", "sd -4",
-        "time lots", "otime 99999999999999999999999999", "ping notanumber", "undo", "remove", "force", "undo",
-        longLine, longUnknown, "setboard", "setboard 8/8/8 w - - 0 1", "option", "option =",
-        "option Transposition table size in MiB=", "option Opening book file=", "variant normal",
-        "z9z9", "i2i4", "e9e4", "e2e9q", "a1a1", "e3e4", "e2e5", "e7e5", "e2e4\xff", "\x01\x02\x03",
-        "O-O", "O-O-O", "result 1-0 {nothing}", "accepted setboard", "protover 2", "xboard",
+        "level x y z",
+        "level 40 abc 1.5",
+        "level -5 5 -3",
+        "st banana",
+        "st -7",
+        "sd foo",
+        "sd -4",
+        "time lots",
+        "otime 99999999999999999999999999",
+        "ping notanumber",
+        "undo",
+        "remove",
+        "force",
+        "undo",
+        longLine,
+        longUnknown,
+        "setboard",
+        "setboard 8/8/8 w - - 0 1",
+        "option",
+        "option =",
+        "option Transposition table size in MiB=",
+        "option Opening book file=",
+        "variant normal",
+        "z9z9",
+        "i2i4",
+        "e9e4",
+        "e2e9q",
+        "a1a1",
+        "e3e4",
+        "e2e5",
+        "e7e5",
+        "e2e4\xff",
+        "\x01\x02\x03",
+        "O-O",
+        "O-O-O",
+        "result 1-0 {nothing}",
+        "accepted setboard",
+        "protover 2",
+        "xboard",
     };
     e.send("new\nforce\n");
     for (const std::string& line : lines) {
@@ -219,7 +256,8 @@ TEST(XboardGame, ForceRecordsAndGoPlaysTheSideToMove) {
     EngineProcess& e = engine.process;
     e.send("new\nforce\nsd 2\npost\n");
     Game game(e);
-    for (const char* m : {"e2e4", "e7e5", "g1f3"}) game.interfaceMove(m);
+    for (const char* m : {"e2e4", "e7e5", "g1f3"})
+        game.interfaceMove(m);
     ASSERT_TRUE(e.sync());
     EXPECT_EQ(e.out.find("move "), std::string::npos);
     EXPECT_TRUE(thinkingLines(e.out).empty()) << "thought in force mode";
@@ -276,11 +314,13 @@ TEST(XboardGame, UndoAndRemoveTakeBackOnBothRecords) {
         expectCleanExit(e);
     }
     {
-        SCOPED_TRACE("undo and remove with no moves recorded are ignored; the mate still shows the right FEN");
+        SCOPED_TRACE(
+            "undo and remove with no moves recorded are ignored; the mate still shows the right FEN");
         Engine engine;
         EngineProcess& e = engine.process;
         e.send("new\nundo\nremove\nundo\nforce\nf2f3\ne7e5\ng2g4\nd8g5\nundo\nd8h4\n");
-        EXPECT_NE(e.waitForText("\n0-1 {Game ended rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3}\n"),
+        EXPECT_NE(e.waitForText(
+                      "\n0-1 {Game ended rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3}\n"),
                   std::string::npos)
             << e.out;
         expectCleanExit(e);
@@ -299,8 +339,10 @@ TEST(XboardGame, GameEndByAnInterfaceMoveWritesTheResultWithTheFen) {
         {"7k/P5pp/8/8/8/8/8/K7 w - - 0 1", "a7a8q", "1-0 {Game ended Q6k/6pp/8/8/8/8/8/K7 b - - 0 1}"},
         {"7k/P5pp/8/8/8/8/8/K7 w - - 0 1", "a7a8R", "1-0 {Game ended R6k/6pp/8/8/8/8/8/K7 b - - 0 1}"},
         {"k7/8/8/8/8/8/p5PP/7K b - - 0 1", "a2a1Q", "0-1 {Game ended k7/8/8/8/8/8/6PP/q6K w - - 0 2}"},
-        {"4rkr1/4p1p1/8/8/8/8/8/4K2R w K - 0 1", "O-O", "1-0 {Game ended 4rkr1/4p1p1/8/8/8/8/8/5RK1 b - - 1 1}"},
-        {"4rkr1/4p1p1/8/8/8/8/8/4K2R w K - 0 1", "e1g1", "1-0 {Game ended 4rkr1/4p1p1/8/8/8/8/8/5RK1 b - - 1 1}"},
+        {"4rkr1/4p1p1/8/8/8/8/8/4K2R w K - 0 1", "O-O",
+         "1-0 {Game ended 4rkr1/4p1p1/8/8/8/8/8/5RK1 b - - 1 1}"},
+        {"4rkr1/4p1p1/8/8/8/8/8/4K2R w K - 0 1", "e1g1",
+         "1-0 {Game ended 4rkr1/4p1p1/8/8/8/8/8/5RK1 b - - 1 1}"},
         {"k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", "c1c7", "1/2-1/2 {Game ended k7/2Q5/1K6/8/8/8/8/8 b - - 1 1}"},
     };
     for (const Case& c : cases) {
@@ -330,7 +372,8 @@ TEST(XboardThinking, LinesFollowPostAndShowextraAndConvertMateScores) {
         Game game(e, "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
         EXPECT_EQ(game.engineMove(), "a1a8");
         bool mateLine = false;
-        for (const std::string& line : thinkingLines(e.out)) mateLine |= line.rfind("2 32766 ", 0) == 0;
+        for (const std::string& line : thinkingLines(e.out))
+            mateLine |= line.rfind("2 32766 ", 0) == 0;
         EXPECT_TRUE(mateLine) << e.out;
         expectCleanExit(e);
     }
@@ -421,11 +464,12 @@ TEST(XboardPonder, HitAndMissAreAnsweredLegallyAndEasyStops) {
 TEST(XboardOptions, SizesThatCannotBeHadAreReportedAndOthersApply) {
     struct Case {
         const char* option;
-        const char* reply; // expected text, empty: nothing
+        const char* reply;    // expected text, empty: nothing
         bool restarts = true; // the running analysis is stopped and started afresh
     };
     const Case cases[] = {
-        {"Transposition table size in MiB=1048576", "\ntellusererror Could not allocate 1048576 MiB for transposition tables.\n"},
+        {"Transposition table size in MiB=1048576",
+         "\ntellusererror Could not allocate 1048576 MiB for transposition tables.\n"},
         {"Pawn table size in MiB=4096", "\ntellusererror Could not allocate 4096 MiB for pawn tables.\n"},
         {"Pawn table size in MiB=99999999999999999999999", "\ntellusererror Could not allocate "},
         {"Transposition table size in MiB=2", ""},
@@ -470,8 +514,9 @@ TEST(XboardOptions, BookAndTablebasePathsTakeEffect) {
         Engine engine;
         EngineProcess& e = engine.process;
         const unsigned char entry[16] = {0x46, 0x3b, 0x96, 0x18, 0x16, 0x91, 0xfc, 0x9c, // start position key
-                                         0x03, 0x1c, 0x00, 0x01, 0, 0, 0, 0};              // e2e4, weight 1
-        std::ofstream(engine.dir + "/other.bin", std::ios::binary).write(reinterpret_cast<const char*>(entry), 16);
+                                         0x03, 0x1c, 0x00, 0x01, 0,    0,    0,    0};   // e2e4, weight 1
+        std::ofstream(engine.dir + "/other.bin", std::ios::binary)
+            .write(reinterpret_cast<const char*>(entry), 16);
         e.send("option Opening book file=" + engine.dir + "/other.bin\nnew\npost\nsd 3\ngo\n");
         Game game(e);
         EXPECT_EQ(game.engineMove(), "e2e4");
@@ -483,9 +528,10 @@ TEST(XboardOptions, BookAndTablebasePathsTakeEffect) {
         Engine engine;
         EngineProcess& e = engine.process;
         const char* fen = "8/8/8/4k3/8/8/4P3/4K3 w - - 0 1";
-        e.send(std::string("option Gaviota tablebase path=/usr/share/gaviotatb/gtb4\n"
-                           "option Output selective depth and tablebase hits=1\nnew\nforce\npost\nsetboard ") +
-               fen + "\ngo\n");
+        e.send(
+            std::string("option Gaviota tablebase path=/usr/share/gaviotatb/gtb4\n"
+                        "option Output selective depth and tablebase hits=1\nnew\nforce\npost\nsetboard ") +
+            fen + "\ngo\n");
         Game game(e, fen);
         game.engineMove();
         const auto lines = thinkingLines(e.out, THINKING_LINE_EXTRA);

@@ -58,7 +58,7 @@ std::vector<Move> movesSent() {
 }
 
 class PlayerTest : public ::testing::Test {
-protected:
+  protected:
     Board board;
     Evaluator evaluator{board};
     Tablebase tb;
@@ -95,7 +95,8 @@ protected:
         for (int i = 0; i < 600000; i++) {
             const int s = player.state.load();
             bool in = false;
-            for (int x : states) in |= s == x;
+            for (int x : states)
+                in |= s == x;
             if (!in) return true;
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
@@ -107,8 +108,8 @@ protected:
         Board replay;
         replay.setFen(START_FEN);
         for (Move m : moves) {
-            ASSERT_TRUE(moveIsLegal(replay, m)) << "illegal move in the record: " << std::hex << m << " in "
-                                                << replay.getFen();
+            ASSERT_TRUE(moveIsLegal(replay, m))
+                << "illegal move in the record: " << std::hex << m << " in " << replay.getFen();
             replay.move(m);
         }
         EXPECT_EQ(replay.key, board.key);
@@ -167,7 +168,8 @@ TEST_F(PlayerTest, PlaysOneLegalMoveAndChargesItsClock) {
     player.startMyTurn();
     ASSERT_TRUE(waitWhileState({STATE_THINKING}));
     const auto elapsed =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - before).count();
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - before)
+            .count();
     ASSERT_EQ(player.state.load(), STATE_IDLE);
     const auto sent = movesSent();
     ASSERT_EQ(sent.size(), 1u);
