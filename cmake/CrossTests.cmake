@@ -4,13 +4,16 @@
 # (CMAKE_CROSSCOMPILING_EMULATOR: qemu-i386-static or wine): listing the tests at build time would
 # start the emulator once more per program, and wine writes line ends as CR LF.
 # MORVAKIN_LAUNCHER (set by the toolchain file) reaches the tests through the environment: the
-# end-to-end tests put it in front of MORVAKIN_BINARY when they start the engine.
+# end-to-end tests put it in front of MORVAKIN_BINARY when they start the engine. MORVAKIN_EMULATOR
+# names the emulator the tests run under, for the few tests that rely on the host (address-space
+# limits, which qemu's own reservations defeat, or POSIX processes).
 set(MORVAKIN_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for cross builds")
 if(NOT EXISTS "${MORVAKIN_GTEST_SOURCE_DIR}/CMakeLists.txt")
   message(FATAL_ERROR "GoogleTest sources are missing from ${MORVAKIN_GTEST_SOURCE_DIR}: "
                       "install Debian's googletest package (scripts/setup-targets.sh)")
 endif()
 
+set(CMAKE_POLICY_DEFAULT_CMP0069 NEW) # GoogleTest declares an old CMake; let it follow ours
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
@@ -28,5 +31,5 @@ function(morvakin_add_cross_test target)
   add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
   set_tests_properties(${target} PROPERTIES
     TIMEOUT 1200
-    ENVIRONMENT "MORVAKIN_LAUNCHER=${MORVAKIN_LAUNCHER};WINEDEBUG=-all")
+    ENVIRONMENT "MORVAKIN_LAUNCHER=${MORVAKIN_LAUNCHER};MORVAKIN_EMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR};WINEDEBUG=-all")
 endfunction()

@@ -36,12 +36,14 @@ normalise() { awk '/^[0-9]+ -?[0-9]+ [0-9]+ [0-9]+/ { $3 = "T" } { print }'; }
 # Plays a session file (see tests/targets/game.txt) with a program started by the words given, in
 # an empty folder, and writes the normalised transcript with the exit status to standard output.
 play_session() { # session-file command...
-  local script=$1; shift
+  local script
+  script=$(realpath "$1"); shift
   local work
   work=$(mktemp -d)
   (
     cd "$work"
     coproc ENGINE { exec "$@" 2>&1; }
+    local pid=$ENGINE_PID # bash unsets ENGINE_PID once the program has ended
     exec {to}>&"${ENGINE[1]}" {from}<&"${ENGINE[0]}"
     local line cmd
     wait_for() {
@@ -63,7 +65,7 @@ play_session() { # session-file command...
     exec {to}>&-
     while IFS= read -r -t 300 line <&"$from"; do printf '%s\n' "${line%$'\r'}"; done
     local status=0
-    wait "$ENGINE_PID" || status=$?
+    wait "$pid" || status=$?
     echo "exit status $status"
   ) | normalise
   rm -rf "$work"
