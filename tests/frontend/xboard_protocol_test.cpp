@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 
 #include "core/board.h"
 #include "core/tables.h"
@@ -98,13 +97,55 @@ struct Game {
     }
 };
 
-const std::regex THINKING_LINE(R"(^\d+ -?\d+ \d+ \d+( \(\w+\))?( \w*)*$)");
-const std::regex THINKING_LINE_EXTRA(R"(^\d+ -?\d+ \d+ \d+ \d+ \d+\t( \(\w+\))?( \w*)*$)");
+bool isNumber(const std::string& text) {
+    size_t i = text.size() > 1 && text[0] == '-' ? 1 : 0;
+    if (i == text.size()) return false;
+    for (; i < text.size(); i++)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
 
-std::vector<std::string> thinkingLines(const std::string& text, const std::regex& form = THINKING_LINE) {
+// Move text of a principal variation (empty for the table marker), or the ponder move in parentheses.
+bool isMoveWord(const std::string& word) {
+    std::string w = word;
+    if (w.size() >= 2 && w.front() == '(' && w.back() == ')') w = w.substr(1, w.size() - 2);
+    for (char c : w)
+        if (!((c >= 'a' && c <= 'h') || (c >= '1' && c <= '8') || c == 'q' || c == 'r' || c == 'n'))
+            return false;
+    return true;
+}
+
+std::vector<std::string> splitSpaces(const std::string& text) {
+    std::vector<std::string> words;
+    size_t start = 0;
+    for (size_t at; (at = text.find(' ', start)) != std::string::npos; start = at + 1)
+        words.push_back(text.substr(start, at - start));
+    words.push_back(text.substr(start));
+    return words;
+}
+
+// "depth score centiseconds nodes[ selective-depth tablebase-hits<tab>][ (ponder)][ move]*"
+bool isThinkingLine(const std::string& line, bool extra) {
+    const size_t tab = line.find('\t');
+    if ((tab != std::string::npos) != extra) return false;
+    const size_t numbers = extra ? 6 : 4;
+    std::vector<std::string> words = splitSpaces(extra ? line.substr(0, tab) : line);
+    if (extra) {
+        if (words.size() != numbers) return false;
+        const std::vector<std::string> tail = splitSpaces(line.substr(tab + 1));
+        if (!tail.front().empty()) return false;
+        words.insert(words.end(), tail.begin() + 1, tail.end());
+    }
+    if (words.size() < numbers) return false;
+    for (size_t i = 0; i < words.size(); i++)
+        if (i < numbers ? !isNumber(words[i]) : !isMoveWord(words[i])) return false;
+    return true;
+}
+
+std::vector<std::string> thinkingLines(const std::string& text, bool extra = false) {
     std::vector<std::string> found;
     for (const std::string& line : xboardtest::splitLines(text))
-        if (std::regex_match(line, form)) found.push_back(line);
+        if (isThinkingLine(line, extra)) found.push_back(line);
     return found;
 }
 
@@ -149,7 +190,7 @@ TEST(XboardStartup, QuitAndEndOfInputStopTheThreadAndExitWithZero) {
         {"idle", "new\n", "pong"},
         {"analysing", "post\nanalyze\n", "\n1 "},
         {"thinking", "new\npost\nst 1000\ne2e4\n", "\n1 "},
-        {"pondering", "new\nhard\npost\nst 1\ne2e4\n", ") "},
+        {"pondering (when the line has an expected reply)", "new\nhard\npost\nst 1\ne2e4\n", "\nmove "},
     };
     for (const Case& c : cases) {
         for (bool quit : {true, false}) {
@@ -389,7 +430,7 @@ TEST(XboardThinking, LinesFollowPostAndShowextraAndConvertMateScores) {
         e.send("option Output selective depth and tablebase hits=1\npost\n");
         game.interfaceMove(game.anyLegalMoveBut(""));
         game.engineMove();
-        EXPECT_FALSE(thinkingLines(e.out, THINKING_LINE_EXTRA).empty()) << e.out;
+        EXPECT_FALSE(thinkingLines(e.out, true).empty()) << e.out;
         expectCleanExit(e);
     }
 }
@@ -534,7 +575,7 @@ TEST(XboardOptions, BookAndTablebasePathsTakeEffect) {
             fen + "\ngo\n");
         Game game(e, fen);
         game.engineMove();
-        const auto lines = thinkingLines(e.out, THINKING_LINE_EXTRA);
+        const auto lines = thinkingLines(e.out, true);
         ASSERT_FALSE(lines.empty()) << e.out;
         EXPECT_EQ(lines.front().rfind("1 ", 0), 0u) << lines.front();
         EXPECT_NE(lines.front().find(" 1\t"), std::string::npos) << "one tablebase hit: " << lines.front();
