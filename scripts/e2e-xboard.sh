@@ -4,12 +4,19 @@
 # hung, disconnected, or left a game unfinished.
 #
 #   scripts/e2e-xboard.sh [short|long] [path/to/morvakin]
+#   scripts/e2e-xboard.sh match GAMES "XBOARD TIME OPTIONS" -ponder|-xponder [path/to/morvakin]
 #
-# short: two quick games (one pondering) for the test suite; long: 20 games mixing 40 moves in
-# 1 minute, 30 s + 0.5 s increment and 1 s per move, pondering on in some of them.
+# short: two quick games with pondering, for the test suite; long: 20 games mixing 40 moves in
+# 1 minute, 30 s + 0.5 s increment and 1 s per move, pondering on in some of them; match: one
+# match of your choice, for example: match 4 "-st 0:01" -ponder
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 mode="${1:-short}"
+if [ "$mode" = match ]; then
+    [ $# -ge 4 ] || { echo "usage: $0 match GAMES \"TIME OPTIONS\" -ponder|-xponder [engine]" >&2; exit 2; }
+    match_games=$2 match_tc=$3 match_ponder=$4
+    shift 3
+fi
 engine="$(realpath "${2:-$here/build/morvakin}")"
 
 need=()
@@ -64,6 +71,10 @@ long)
     run_match 2 "-st 0:01" "-xponder" 2400 || status=1
     run_match 2 "-st 0:01" "-ponder" 2400 || status=1
     expected=20
+    ;;
+match)
+    run_match "$match_games" "$match_tc" "$match_ponder" $((match_games * 900)) || status=1
+    expected=$match_games
     ;;
 *)
     echo "usage: $0 [short|long] [engine]" >&2
