@@ -56,7 +56,7 @@ setup_win64() {
   mkdir -p "$src"
   if ! ls "$src"/gaviotatb_*.orig.tar.* >/dev/null 2>&1; then
     local state=$src/apt
-    mkdir -p "$state/lists/partial"
+    mkdir -p "$state/lists/partial" "$state/cache/archives/partial"
     local uri suite
     # The mirror and release the machine already uses for its main archive.
     read -r uri suite < <(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' \
@@ -71,7 +71,8 @@ Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
     local opts=(-o "Dir::Etc::SourceList=$state/source.sources" -o "Dir::Etc::SourceParts=/nonexistent"
-                -o "Dir::State::Lists=$state/lists" -o "APT::Sandbox::User=root")
+                -o "Dir::State::Lists=$state/lists" -o "Dir::Cache=$state/cache"
+                -o "APT::Sandbox::User=root")
     apt-get "${opts[@]}" update
     (cd "$src" && apt-get "${opts[@]}" source --download-only --tar-only gaviotatb)
   fi
