@@ -4,7 +4,13 @@
 // stream never stays in a failed state while the loop goes on.
 #include "frontend/xboard.h"
 
+#if defined(_WIN32)
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <charconv>
 #include <chrono>
@@ -223,9 +229,15 @@ void sendFeatures() {
 
 // The memory of the machine in bytes (0 when unknown): a table larger than this can never be filled.
 std::uint64_t physicalMemory() {
+#if defined(_WIN32)
+    MEMORYSTATUSEX status;
+    status.dwLength = sizeof(status);
+    return GlobalMemoryStatusEx(&status) ? std::uint64_t(status.ullTotalPhys) : 0;
+#else
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGE_SIZE);
     return pages > 0 && pageSize > 0 ? std::uint64_t(pages) * std::uint64_t(pageSize) : 0;
+#endif
 }
 
 // A byte count of `mib` MiB that fits a parameter whose largest value is `limit` and the machine.
