@@ -1,6 +1,8 @@
 #include "search/player.h"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "eval/evaluator.h"
 #include "knowledge/book.h"
@@ -13,6 +15,12 @@ constexpr int DEFAULT_DEPTH_LIMIT = 1000; // iteration limit when maxDepth is 0
 constexpr std::int64_t CLOCK_LIMIT_MAX = std::int64_t(1) << 62; // larger clocks are nonsense
 constexpr std::int64_t EXTRA_TIME_CLOCK_MAX = std::int64_t(1) << 30;
 constexpr auto STOP_POLL = std::chrono::microseconds(100);
+
+// Microseconds as the thread's and the searcher's `long` parameters take them (32 bits on the i386
+// and Windows targets: about 35 minutes, far beyond any one move).
+long asLong(std::int64_t microseconds) {
+    return long(std::min<std::int64_t>(microseconds, std::numeric_limits<long>::max()));
+}
 
 } // namespace
 
@@ -80,7 +88,7 @@ bool Player::ponderHit(Move move) {
     turnStart = monotonicMicroseconds();
     std::int64_t limit, extra;
     computeTimeLimits(limit, extra);
-    searcher->setTimelimit(long(limit)); // read by the thread at its next poll
+    searcher->setTimelimit(asLong(limit)); // read by the thread at its next poll
     return true;
 }
 
@@ -99,7 +107,7 @@ void Player::startMyTurn() {
     computeTimeLimits(limit, extra);
     if (thinkerThread.joinable()) thinkerThread.join();
     state = STATE_THINKING;
-    thinkerThread = std::thread(&Player::thinkerThreadFunction, this, long(limit), long(extra));
+    thinkerThread = std::thread(&Player::thinkerThreadFunction, this, asLong(limit), asLong(extra));
 }
 
 void Player::startAnalyzing() {
