@@ -16,10 +16,12 @@ constexpr std::int64_t CLOCK_LIMIT_MAX = std::int64_t(1) << 62; // larger clocks
 constexpr std::int64_t EXTRA_TIME_CLOCK_MAX = std::int64_t(1) << 30;
 constexpr auto STOP_POLL = std::chrono::microseconds(100);
 
-// Microseconds as the thread's and the searcher's `long` parameters take them (32 bits on the i386
-// and Windows targets: about 35 minutes, far beyond any one move).
+// Microseconds as the thread's and the searcher's `long` parameters take them: at most about 12
+// days (so that the searcher's polling arithmetic cannot overflow), and at most what a 32-bit long
+// holds on the i386 and Windows targets (about 35 minutes, far beyond any one move).
+constexpr std::int64_t LIMIT_MAX = std::int64_t(1) << 40;
 long asLong(std::int64_t microseconds) {
-    return long(std::min<std::int64_t>(microseconds, std::numeric_limits<long>::max()));
+    return long(std::min<std::int64_t>(std::min(microseconds, LIMIT_MAX), std::numeric_limits<long>::max()));
 }
 
 } // namespace
