@@ -18,8 +18,9 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 add_subdirectory(${MORVAKIN_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-# Outside code: its warnings are not ours to fix.
+# Outside code: its warnings are not ours to fix, and link-time optimisation of it buys nothing.
 target_compile_options(gtest PRIVATE -w)
+set_target_properties(gtest PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
 if(NOT TARGET GTest::gtest)
   add_library(GTest::gtest ALIAS gtest)
 endif()
