@@ -41,6 +41,24 @@ public:
     bool checkGameEnd(int* result);
 
     std::uint64_t computeKey() const; // the key from scratch
+
+    // What a move destroys goes into the history at index ply; taking back restores it and
+    // the side to move (the key is reloaded separately).
+    void saveState() {
+        castlingHistory[ply][0] = castlingRights[0];
+        castlingHistory[ply][1] = castlingRights[1];
+        epHistory[ply] = epSquare;
+        halfmoveClockHistory[ply] = halfmoveClock;
+        keyHistory[ply] = key;
+    }
+    void restoreState() {
+        --ply;
+        epSquare = epHistory[ply];
+        halfmoveClock = halfmoveClockHistory[ply];
+        castlingRights[0] = castlingHistory[ply][0];
+        castlingRights[1] = castlingHistory[ply][1];
+        sideToMove ^= 1;
+    }
     // True when a move may still be made without writing past the history arrays.
     bool canMakeMove() const { return ply < MAX_GAME_PLIES; }
 };

@@ -76,11 +76,7 @@ constexpr uchar CASTLE_ROOK_CORNER[6] = {0, 7, 0, 0, 63, 56};
 
 void Board::move(Move m) {
     // The histories hold MAX_GAME_PLIES entries: callers check canMakeMove() first.
-    castlingHistory[ply][0] = castlingRights[0];
-    castlingHistory[ply][1] = castlingRights[1];
-    epHistory[ply] = epSquare;
-    halfmoveClockHistory[ply] = halfmoveClock;
-    keyHistory[ply] = key;
+    saveState();
 
     key ^= ZOBRIST_CASTLE[castlingRights[0]] ^ ZOBRIST_CASTLE[4 + castlingRights[1]] ^
            ZOBRIST_EPSQUARE[epSquare] ^ ZOBRIST_MOVE[sideToMove];
@@ -140,12 +136,7 @@ void Board::move(Move m) {
 }
 
 void Board::undoMove(Move m) {
-    --ply;
-    epSquare = epHistory[ply];
-    halfmoveClock = halfmoveClockHistory[ply];
-    castlingRights[0] = castlingHistory[ply][0];
-    castlingRights[1] = castlingHistory[ply][1];
-    sideToMove ^= 1;
+    restoreState();
 
     const uchar from = uchar(moveFrom(m)), to = uchar(moveTo(m));
     const int piece = movePieceCode(m), colour = piece >> 3;
@@ -170,11 +161,7 @@ void Board::undoMove(Move m) {
 }
 
 void Board::makeNullMove() {
-    castlingHistory[ply][0] = castlingRights[0];
-    castlingHistory[ply][1] = castlingRights[1];
-    epHistory[ply] = epSquare;
-    halfmoveClockHistory[ply] = halfmoveClock;
-    keyHistory[ply] = key;
+    saveState();
     key ^= ZOBRIST_EPSQUARE[epSquare] ^ ZOBRIST_EPSQUARE[0] ^ ZOBRIST_MOVE[sideToMove] ^
            ZOBRIST_MOVE[sideToMove ^ 1];
     epSquare = 0;
@@ -184,11 +171,6 @@ void Board::makeNullMove() {
 }
 
 void Board::undoNullMove() {
-    --ply;
-    epSquare = epHistory[ply];
-    halfmoveClock = halfmoveClockHistory[ply];
-    castlingRights[0] = castlingHistory[ply][0];
-    castlingRights[1] = castlingHistory[ply][1];
-    sideToMove ^= 1;
+    restoreState();
     key = keyHistory[ply];
 }

@@ -152,14 +152,7 @@ int Searcher::quiescenceSearch(int alpha, int beta, Move* bestMove, bool cutNode
             break;
         }
 
-        if ((nodes & nodeMask.load(std::memory_order_relaxed)) == 0) {
-            if (timeUp.load(std::memory_order_relaxed)) {
-                aborted.store(true, std::memory_order_relaxed);
-                return 0;
-            }
-            checkTimeout();
-        }
-        if (aborted.load(std::memory_order_relaxed)) return 0;
+        if (pollClock()) return 0;
     }
 
     if (bestMove) *bestMove = n > 0 ? list[bestPos] : NO_MOVE;

@@ -73,14 +73,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
 
     // Count the node and poll the clock.
     nodes++;
-    if ((nodes & nodeMask.load(std::memory_order_relaxed)) == 0) {
-        if (timeUp.load(std::memory_order_relaxed)) {
-            aborted.store(true, std::memory_order_relaxed);
-            return 0;
-        }
-        checkTimeout();
-    }
-    if (aborted.load(std::memory_order_relaxed)) return 0;
+    if (pollClock()) return 0;
 
     // History aging.
     if ((nodes & HISTORY_AGING_MASK) == 0) {
@@ -244,14 +237,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
         }
 
         // Poll the clock between moves.
-        if ((nodes & nodeMask.load(std::memory_order_relaxed)) == 0) {
-            if (timeUp.load(std::memory_order_relaxed)) {
-                aborted.store(true, std::memory_order_relaxed);
-                return 0;
-            }
-            checkTimeout();
-        }
-        if (aborted.load(std::memory_order_relaxed)) return 0;
+        if (pollClock()) return 0;
     }
 
     // Node exit.

@@ -119,6 +119,17 @@ public:
     static std::int64_t now(); // nanoseconds of the monotonic clock
     void setTimelimit(long microseconds);
     void checkTimeout();
+    // Looks at the clock every nodeMask + 1 nodes; true when the search must unwind.
+    bool pollClock() {
+        if ((nodes & nodeMask.load(std::memory_order_relaxed)) == 0) {
+            if (timeUp.load(std::memory_order_relaxed)) {
+                aborted.store(true, std::memory_order_relaxed);
+                return true;
+            }
+            checkTimeout();
+        }
+        return aborted.load(std::memory_order_relaxed);
+    }
     void outputSearchStats() const; // to standard output
     void outputSearchStats(std::ostream& out) const;
     void resetStatistics();
