@@ -12,6 +12,8 @@ constexpr std::uint32_t DEFAULT_PAWN_TABLE_ENTRIES = 65536;
 // An array of n empty entries, or nullptr when the memory cannot be had. n = 0 gives an array
 // without entries (a valid pointer that is never read).
 PawnHashEntry* allocatePawnTable(std::uint32_t n) {
+    // Refuse sizes the address space cannot hold: an array new that large throws even when nothrow.
+    if (n > PTRDIFF_MAX / sizeof(PawnHashEntry)) return nullptr;
     PawnHashEntry* table = new (std::nothrow) PawnHashEntry[n];
     if (!table) return nullptr;
     for (std::uint32_t i = 0; i < n; ++i) {

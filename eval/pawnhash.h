@@ -10,7 +10,7 @@
 // whitePawns with all 64 bits set marks an empty entry (no real pawn set equals it).
 constexpr Bitboard PAWN_ENTRY_EMPTY = ~Bitboard(0);
 
-struct PawnHashEntry {
+struct alignas(8) PawnHashEntry { // 8: the same 88 bytes on 32-bit x86
     Bitboard whitePawns;
     Bitboard blackPawns;
     Bitboard pawnAttacks[2];

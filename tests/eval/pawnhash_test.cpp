@@ -1,12 +1,16 @@
 // The pawn hash table: sizing, hits and misses, collisions, and a table without entries.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <random>
+#include <cstdlib>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
+
+#include <memory>
+#include <random>
 
 #include "core/board.h"
 #include "eval/evaluator.h"
@@ -131,6 +135,7 @@ TEST(PawnHashTable, TableWithoutEntriesIsNeverTouched) {
 // When the memory cannot be had the resize fails and the old table stays in place, untouched.
 // Run in a child process with a small address-space limit (not under the sanitizers, whose
 // allocators reserve large address ranges of their own).
+#ifndef _WIN32 // POSIX processes and address-space limits
 TEST(PawnHashTable, FailedResizeKeepsTheOldTable) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "address-space limits do not mix with sanitizer allocators";
@@ -139,6 +144,8 @@ TEST(PawnHashTable, FailedResizeKeepsTheOldTable) {
     GTEST_SKIP() << "address-space limits do not mix with sanitizer allocators";
 #endif
 #endif
+    if (std::getenv("MORVAKIN_EMULATOR") && *std::getenv("MORVAKIN_EMULATOR"))
+        GTEST_SKIP() << "an emulator reserves the address space itself, so the limit does not bind";
     auto board = std::make_unique<Board>();
     Evaluator evaluator(*board);
     ASSERT_TRUE(board->setFen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"));
@@ -163,5 +170,6 @@ TEST(PawnHashTable, FailedResizeKeepsTheOldTable) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+#endif
 
 } // namespace

@@ -4,6 +4,8 @@
 // program when set (as for the console tests).
 #pragma once
 
+#ifndef _WIN32 // POSIX processes: left out of Windows test builds
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -199,3 +201,5 @@ inline std::string makeTempDir() {
 }
 
 } // namespace xboardtest
+
+#endif // _WIN32

@@ -1,6 +1,8 @@
 // The xboard driver as an interface sees it: the real program over pipes, its replies checked byte
 // for byte where the protocol fixes them, and every engine move checked for legality on a board of
 // the test's own. Each program must end with status 0 and without a sanitizer report.
+#ifndef _WIN32 // POSIX processes: left out of Windows test builds
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -582,3 +584,5 @@ TEST(XboardOptions, BookAndTablebasePathsTakeEffect) {
         expectCleanExit(e);
     }
 }
+
+#endif // _WIN32

@@ -90,9 +90,11 @@ class PlayerTest : public ::testing::Test {
         player.timePerMove = microseconds;
     }
 
-    // Waits (bounded, so that a hang fails) while the state is one of those given.
+    // Waits (bounded, so that a hang fails) while the state is one of those given. The bound is a
+    // deadline: a 100-microsecond sleep may return at once (MinGW rounds it down to no sleep).
     bool waitWhileState(std::initializer_list<int> states) {
-        for (int i = 0; i < 600000; i++) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
             const int s = player.state.load();
             bool in = false;
             for (int x : states)
@@ -231,7 +233,8 @@ TEST_F(PlayerTest, PonderingPutsTheReplyOnTheBoardAndAStopTakesItBack) {
     ASSERT_TRUE(waitWhileState({STATE_THINKING}));
     ASSERT_EQ(player.state.load(), STATE_PONDERING) << "no expected reply after the first move";
     const Move expected = player.ponderMove.load();
-    for (int i = 0; i < 100000; i++) { // until the ponder search has reported
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) { // until the ponder search has reported
         {
             std::lock_guard<std::mutex> lock(seenMutex);
             if (plyAfterMove >= 0) break;

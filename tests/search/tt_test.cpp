@@ -26,9 +26,10 @@ TEST_F(TranspositionTable, ResizeRoundsDownToPowersOfTwoAndNeverLeavesTheTableEm
     };
     const std::uint64_t entrySize = sizeof(HashEntry);
     const Case cases[] = {
-        {128ul << 20, (128ul << 20) / entrySize}, // 2^23 entries at 16 bytes
-        {100ul << 20, (64ul << 20) / entrySize},  // 6,553,600 rounded down to 2^22
-        {1ul << 20, (1ul << 20) / entrySize},     // 65,536
+        // In entries, so that the cases hold for 16-byte entries and for Windows' 24-byte ones.
+        {entrySize << 23, 1ul << 23},                       // 128 MiB at 16 bytes
+        {(entrySize << 22) + (entrySize << 21), 1ul << 22}, // 1.5 x 2^22 rounded down
+        {entrySize << 16, 1ul << 16},
         {entrySize * 3, 2},
         {entrySize, 1},
         {entrySize - 1, 1}, // below one entry: one entry, never a table without entries
@@ -54,18 +55,24 @@ TEST_F(TranspositionTable, ResizeKeepsEntriesThatFitAndFailureKeepsTheOldTable) 
     ASSERT_TRUE(s.resizeHashTable(1ul << 20, true));
     s.storeHashData(5, -50, 50, 17, engine().move("h1h8"));
     const std::uint64_t oldIndex = engine().board.key & s.hashMask;
+    const std::uint64_t oldCount = s.hashEntryCount;
     ASSERT_TRUE(s.resizeHashTable(4ul << 20, true)); // grows: the entry stays at its position
+    const std::uint64_t grownCount = s.hashEntryCount;
+    ASSERT_EQ(grownCount, 4 * oldCount);
     EXPECT_EQ(s.hashTable[oldIndex].key, engine().board.key);
     EXPECT_EQ(s.hashTable[oldIndex].score, 17);
-    for (std::uint64_t k = (1ul << 20) / sizeof(HashEntry); k < s.hashEntryCount; k++)
+    for (std::uint64_t k = oldCount; k < s.hashEntryCount; k++)
         ASSERT_EQ(s.hashTable[k].key, 0u) << "new entries start cleared";
     int score = 0;
     s.storeHashData(5, -50, 50, 17, engine().move("h1h8"));
 
     HashEntry* before = s.hashTable;
-    EXPECT_FALSE(s.resizeHashTable(~0ul, true)); // cannot be had
+#ifndef _WIN32
+    // Cannot be had. (On Windows the largest byte count, 4 GiB - 1, is a 3 GiB table that may be.)
+    EXPECT_FALSE(s.resizeHashTable(~0ul, true));
+#endif
     EXPECT_EQ(s.hashTable, before);
-    EXPECT_EQ(s.hashEntryCount, (4ul << 20) / sizeof(HashEntry));
+    EXPECT_EQ(s.hashEntryCount, grownCount);
     EXPECT_TRUE(s.getHashData(-50, 50, 5, &score, nullptr));
     s.storeHashData(6, -50, 50, 18, engine().move("h1h8"));
     EXPECT_TRUE(s.getHashData(-50, 50, 6, &score, nullptr));
