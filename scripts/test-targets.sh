@@ -96,12 +96,12 @@ for preset in "${targets[@]}"; do
     *) echo "unknown target $preset (linux-i386, windows-x64)" >&2; exit 2 ;;
   esac
   echo "=== $preset: build"
-  cmake --preset "$preset" -DMORVAKIN_BENCH=OFF
+  cmake --preset "$preset" -DMORVAKIN_BENCH=OFF -DMORVAKIN_TESTS=ON
   cmake --build "$dir" -j"$jobs"
   check_standalone "$preset" "$program"
 
   echo "=== $preset: unit tests"
-  (cd "$dir" && ctest --output-on-failure -j"$jobs") || fail "$preset: unit tests"
+  (cd "$dir" && ctest --output-on-failure --no-tests=error -j"$jobs") || fail "$preset: unit tests"
 
   echo "=== $preset: protocol session"
   [ -n "$native" ] || native=$(native_program)
