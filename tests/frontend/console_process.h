@@ -27,6 +27,8 @@
 #include <system_error>
 #include <vector>
 
+#include "support/spawn.h"
+
 namespace consoletest {
 
 struct RunResult {
@@ -37,51 +39,18 @@ struct RunResult {
     bool hung = false; // killed after the time-out
 };
 
-inline std::vector<std::string> launcherWords() {
-    std::vector<std::string> words;
-    const char* launcher = std::getenv("MORVAKIN_LAUNCHER");
-    if (launcher == nullptr) return words;
-    std::istringstream in(launcher);
-    for (std::string w; in >> w;)
-        words.push_back(w);
-    return words;
-}
-
 // Starts the program in directory dir (empty: the current one) and feeds it input, then closes its
 // standard input.
 inline RunResult runProgram(const std::vector<std::string>& args, const std::string& input,
                             const std::string& dir = "", int timeoutSeconds = 300) {
     RunResult result;
-    int inPipe[2], outPipe[2], errPipe[2];
-    if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) return result;
-
-    std::vector<std::string> words = launcherWords();
-    words.push_back(MORVAKIN_BINARY);
-    words.insert(words.end(), args.begin(), args.end());
-
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(inPipe[0], 0);
-        dup2(outPipe[1], 1);
-        dup2(errPipe[1], 2);
-        for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
-            close(fd);
-        if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
-        std::vector<char*> argv;
-        for (auto& w : words)
-            argv.push_back(const_cast<char*>(w.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    close(inPipe[0]);
-    close(outPipe[1]);
-    close(errPipe[1]);
-    signal(SIGPIPE, SIG_IGN);
-    fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
+    testsupport::Spawned child = testsupport::spawnEngine(args, dir);
+    if (child.pid < 0) return result;
+    const pid_t pid = child.pid;
+    fcntl(child.inFd, F_SETFL, O_NONBLOCK);
 
     size_t written = 0;
-    int inFd = inPipe[1];
+    int inFd = child.inFd;
     if (input.empty()) {
         close(inFd);
         inFd = -1;
@@ -100,19 +69,19 @@ inline RunResult runProgram(const std::vector<std::string>& args, const std::str
         pollfd fds[3];
         int n = 0;
         int outIndex = -1, errIndex = -1, inIndex = -1;
-        if (outOpen) fds[outIndex = n++] = {outPipe[0], POLLIN, 0};
-        if (errOpen) fds[errIndex = n++] = {errPipe[0], POLLIN, 0};
+        if (outOpen) fds[outIndex = n++] = {child.outFd, POLLIN, 0};
+        if (errOpen) fds[errIndex = n++] = {child.errFd, POLLIN, 0};
         if (inFd >= 0) fds[inIndex = n++] = {inFd, POLLOUT, 0};
         if (poll(fds, n, static_cast<int>(std::min<long long>(left.count(), 1000))) < 0) continue;
         if (outIndex >= 0 && fds[outIndex].revents) {
-            ssize_t got = read(outPipe[0], buffer, sizeof buffer);
+            ssize_t got = read(child.outFd, buffer, sizeof buffer);
             if (got > 0)
                 result.out.append(buffer, got);
             else
                 outOpen = false;
         }
         if (errIndex >= 0 && fds[errIndex].revents) {
-            ssize_t got = read(errPipe[0], buffer, sizeof buffer);
+            ssize_t got = read(child.errFd, buffer, sizeof buffer);
             if (got > 0)
                 result.err.append(buffer, got);
             else
@@ -130,8 +99,8 @@ inline RunResult runProgram(const std::vector<std::string>& args, const std::str
         }
     }
     if (inFd >= 0) close(inFd);
-    close(outPipe[0]);
-    close(errPipe[0]);
+    close(child.outFd);
+    close(child.errFd);
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "support/spawn.h"
+
 namespace xboardtest {
 
 // Generous limits that only a hang reaches.
@@ -34,38 +36,12 @@ class EngineProcess {
 
     // Starts the program in directory dir (empty: the current one).
     explicit EngineProcess(const std::vector<std::string>& args = {}, const std::string& dir = "") {
-        int inPipe[2], outPipe[2], errPipe[2];
-        if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) return;
-        std::vector<std::string> words;
-        if (const char* launcher = std::getenv("MORVAKIN_LAUNCHER")) {
-            std::istringstream in(launcher);
-            for (std::string w; in >> w;)
-                words.push_back(w);
-        }
-        words.push_back(MORVAKIN_BINARY);
-        words.insert(words.end(), args.begin(), args.end());
-        pid = fork();
-        if (pid == 0) {
-            dup2(inPipe[0], 0);
-            dup2(outPipe[1], 1);
-            dup2(errPipe[1], 2);
-            for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
-                close(fd);
-            if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
-            std::vector<char*> argv;
-            for (auto& w : words)
-                argv.push_back(const_cast<char*>(w.c_str()));
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        close(inPipe[0]);
-        close(outPipe[1]);
-        close(errPipe[1]);
-        signal(SIGPIPE, SIG_IGN);
-        inFd = inPipe[1];
-        outFd = outPipe[0];
-        errFd = errPipe[0];
+        testsupport::Spawned child = testsupport::spawnEngine(args, dir);
+        if (child.pid < 0) return;
+        pid = child.pid;
+        inFd = child.inFd;
+        outFd = child.outFd;
+        errFd = child.errFd;
         fcntl(outFd, F_SETFL, O_NONBLOCK);
         fcntl(errFd, F_SETFL, O_NONBLOCK);
     }
