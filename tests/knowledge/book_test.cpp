@@ -2,6 +2,8 @@
 // weighted choice, damaged files, and the real book that Debian's pychess package ships.
 #include <gtest/gtest.h>
 
+#include "support/legal_moves.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -34,19 +36,6 @@ void play(Board& board, const std::string& line) {
     std::string word;
     while (words >> word)
         board.move(board.squaresToMove(squareOf(word.c_str()), squareOf(word.c_str() + 2)));
-}
-
-std::vector<Move> legalMoves(Board& board) {
-    Move moves[512];
-    int count = board.generateMoves(moves);
-    std::vector<Move> legal;
-    for (int i = 0; i < count; i++) {
-        bool mover = board.sideToMove;
-        board.move(moves[i]);
-        if (!board.isInCheck(mover)) legal.push_back(moves[i]);
-        board.undoMove(moves[i]);
-    }
-    return legal;
 }
 
 struct Entry {

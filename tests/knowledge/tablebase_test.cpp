@@ -2,6 +2,8 @@
 // package: board conversion, both probes and their scores, and the choice of a root move.
 #include <gtest/gtest.h>
 
+#include "support/legal_moves.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -20,19 +22,6 @@ Board boardFrom(const char* fen) {
     Board board;
     EXPECT_TRUE(board.setFen(fen)) << fen;
     return board;
-}
-
-std::vector<Move> legalMoves(Board& board) {
-    Move moves[512];
-    int count = board.generateMoves(moves);
-    std::vector<Move> legal;
-    for (int i = 0; i < count; i++) {
-        bool mover = board.sideToMove;
-        board.move(moves[i]);
-        if (!board.isInCheck(mover)) legal.push_back(moves[i]);
-        board.undoMove(moves[i]);
-    }
-    return legal;
 }
 
 TEST(TablebaseQueryTest, PieceListsFollowTheSquaresInAscendingOrder) {
