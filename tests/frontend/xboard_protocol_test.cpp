@@ -56,7 +56,7 @@ struct Game {
 
     void interfaceMove(const std::string& text) {
         const Move m = parseMove(b, text);
-        ASSERT_NE(m, NO_MOVE) << "the test's own move " << text << " is illegal";
+        ASSERT_NE(m, NO_MOVE) << "the test's own move " << text << " is illegal in " << b.getFen();
         b.move(m);
         e.send(text + "\n");
     }
@@ -84,18 +84,40 @@ struct Game {
         return text;
     }
 
-    // Some legal move of the side to move other than `avoid`, in interface text.
-    std::string anyLegalMoveBut(const std::string& avoid) {
+    // Some legal move of the side to move other than `avoid`, in interface text. With keepGoing, a
+    // move after which neither it nor any reply ends the game (mate, stalemate, repetition) comes
+    // first: a test that plays such moves against a timed search, whose replies vary from run to
+    // run, must not stumble into a lost game.
+    std::string anyLegalMoveBut(const std::string& avoid, bool keepGoing = false) {
         Move moves[256];
         const int n = b.generateMoves(moves);
+        std::string fallback;
         for (int i = 0; i < n; i++) {
             if (!moveIsLegal(b, moves[i])) continue;
             std::string text =
                 squareToName(uchar(moveFrom(moves[i]))) + squareToName(uchar(moveTo(moves[i])));
             if (movePromotion(moves[i])) text += 'q';
-            if (text != avoid && parseMove(b, text) == moves[i]) return text;
+            if (text == avoid || parseMove(b, text) != moves[i]) continue;
+            if (!keepGoing || !gameCanEndAfter(moves[i])) return text;
+            if (fallback.empty()) fallback = text;
         }
-        return "";
+        return fallback;
+    }
+
+    // Whether the game is over after m or after some legal reply to it.
+    bool gameCanEndAfter(Move m) {
+        b.move(m);
+        bool ends = b.checkGameEnd(nullptr);
+        Move replies[256];
+        const int n = ends ? 0 : b.generateMoves(replies);
+        for (int i = 0; i < n && !ends; i++) {
+            if (!moveIsLegal(b, replies[i])) continue;
+            b.move(replies[i]);
+            ends = b.checkGameEnd(nullptr);
+            b.undoMove(replies[i]);
+        }
+        b.undoMove(m);
+        return ends;
     }
 };
 
@@ -474,7 +496,7 @@ TEST(XboardPonder, HitAndMissAreAnsweredLegallyAndEasyStops) {
         // The ponder lines name the expected reply as " (e7e5)" after the numbers.
         const size_t open = e.waitForText(" (", game.seen, 30);
         if (open == std::string::npos) {
-            game.interfaceMove(game.anyLegalMoveBut("")); // no expected reply this time
+            game.interfaceMove(game.anyLegalMoveBut("", true)); // no expected reply this time
             continue;
         }
         const size_t close = e.out.find(')', open);
@@ -484,7 +506,7 @@ TEST(XboardPonder, HitAndMissAreAnsweredLegallyAndEasyStops) {
             game.interfaceMove(expected);
             hit = true;
         } else {
-            const std::string other = game.anyLegalMoveBut(expected);
+            const std::string other = game.anyLegalMoveBut(expected, true);
             if (other.empty()) break;
             game.interfaceMove(other);
             miss = true;
