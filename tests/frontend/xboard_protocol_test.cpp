@@ -491,10 +491,10 @@ TEST(XboardPonder, HitAndMissAreAnsweredLegallyAndEasyStops) {
     Game game(e);
     game.interfaceMove("e2e4");
     bool hit = false, miss = false;
-    for (int turn = 0; turn < 6 && !HasFailure(); turn++) {
+    for (int turn = 0; turn < 10 && !HasFailure(); turn++) {
         game.engineMove();
         // The ponder lines name the expected reply as " (e7e5)" after the numbers.
-        const size_t open = e.waitForText(" (", game.seen, 30);
+        const size_t open = e.waitForText(" (", game.seen, 15);
         if (open == std::string::npos) {
             game.interfaceMove(game.anyLegalMoveBut("", true)); // no expected reply this time
             continue;
