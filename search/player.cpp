@@ -247,6 +247,13 @@ void Player::thinkerThreadFunction(long limit, long extra) {
             break;
         }
         ponderMoveOnBoard = true;
+        // The driver stops only a search it sees pondering: "easy" that came after the check of
+        // ponder above, while the state still said THINKING, is carried out here. A ponder hit
+        // that came first has made the search the engine's own, and it goes on.
+        if (!ponder.load()) {
+            st = STATE_PONDERING;
+            if (state.compare_exchange_strong(st, STATE_ANALYZING)) break;
+        }
     }
 
     // 8. A ponder search that ended without the expected move being played takes it back.

@@ -295,3 +295,29 @@ TEST_F(PlayerTest, PonderHitRacingTheEndOfThePonderSearchKeepsTheRecordWhole) {
     }
     EXPECT_GT(checked, 0) << "the engine never pondered";
 }
+
+// "easy" just as the move goes out: the driver switches pondering off and stops a search it sees
+// pondering. Coming right after the move, it may find the state still THINKING while the thread is
+// about to ponder; the thread must then not ponder at all, and the board keeps only its move.
+TEST_F(PlayerTest, PonderingSwitchedOffAsTheMoveGoesOutNeverPonders) {
+    for (int round = 0; round < 8; round++) {
+        SCOPED_TRACE(round);
+        SetUp();
+        player.ponder = true;
+        player.maxDepth = 3;
+        unlimitOnMove = &player; // a ponder search that started would run until stopped
+        fixedTime(10000000);
+        player.startMyTurn();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (movesSent().empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_EQ(movesSent().size(), 1u);
+        // The driver's "easy".
+        player.ponder = false;
+        if (player.state.load() == STATE_PONDERING) player.forceStopThinking();
+        ASSERT_TRUE(waitWhileState({STATE_THINKING, STATE_ANALYZING}));
+        EXPECT_EQ(player.state.load(), STATE_IDLE) << "still pondering after pondering was switched off";
+        player.forceStopThinking();
+        expectBoardAfter(movesSent());
+    }
+}
