@@ -57,12 +57,24 @@ setup_win64() {
   if ! ls "$src"/gaviotatb_*.orig.tar.* >/dev/null 2>&1; then
     local state=$src/apt
     mkdir -p "$state/lists/partial" "$state/cache/archives/partial"
-    local uri suite
-    # The mirror and release the machine already uses for its main archive.
-    read -r uri suite < <(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' \
-                          2>/dev/null | awk '$2 !~ /[-\/]/' | head -n 1) || true
-    [ -n "$uri" ] || uri=http://deb.debian.org/debian/
-    [ -n "$suite" ] || suite=bookworm
+    local uri="" suite=""
+    # The mirror and release the machine already uses for its main archive: nothing else is used.
+    main_archive() {
+      apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' 2>/dev/null |
+        awk '$2 !~ /[-\/]/' | head -n 1
+    }
+    read -r uri suite < <(main_archive) || true
+    if [ -z "$uri" ] && [ $updated -eq 0 ]; then # package lists never fetched on this machine yet
+      $SUDO apt-get update
+      updated=1
+      read -r uri suite < <(main_archive) || true
+    fi
+    if [ -z "$uri" ] || [ -z "$suite" ]; then
+      echo "setup-targets: the machine's apt set-up names no main Debian archive (apt-get indextargets" >&2
+      echo "shows no package list of a release); configure apt's sources and run 'apt-get update'," >&2
+      echo "then run this script again. The Windows build needs the Gaviota library's source from it." >&2
+      exit 1
+    fi
     cat >"$state/source.sources" <<EOF
 Types: deb-src
 URIs: $uri

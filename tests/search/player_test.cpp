@@ -315,7 +315,9 @@ TEST_F(PlayerTest, PonderingSwitchedOffAsTheMoveGoesOutNeverPonders) {
         // The driver's "easy".
         player.ponder = false;
         if (player.state.load() == STATE_PONDERING) player.forceStopThinking();
-        ASSERT_TRUE(waitWhileState({STATE_THINKING, STATE_ANALYZING}));
+        // The thread may pass through PONDERING and ANALYZING on its own way to IDLE: wait while it
+        // searches at all. A ponder search that kept running (it is unlimited here) never ends.
+        waitWhileState({STATE_THINKING, STATE_PONDERING, STATE_ANALYZING});
         EXPECT_EQ(player.state.load(), STATE_IDLE) << "still pondering after pondering was switched off";
         player.forceStopThinking();
         expectBoardAfter(movesSent());
