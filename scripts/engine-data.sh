@@ -21,7 +21,7 @@ engine_data_args() {
     done
     ENGINE_DATA_ARGS=()
     if [ $user_book -eq 0 ]; then
-        "$(dirname "${BASH_SOURCE[0]}")/fetch-testdata.sh" >&2
+        [ -s "$ENGINE_BOOK" ] || "$(dirname "${BASH_SOURCE[0]}")/fetch-testdata.sh" >&2
         if [ -s "$ENGINE_BOOK" ]; then
             ENGINE_DATA_ARGS+=("--obpath=$ENGINE_BOOK")
         else
