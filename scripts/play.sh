@@ -54,7 +54,9 @@ trap 'rm -rf "$work"' EXIT
 chmod +x "$work/morvakin"
 
 if [ -z "$demo" ]; then
-    exec xboard -fcp "$work/morvakin" -fd "$work" -initialMode MachineBlack -tc 5 -inc 2
+    status=0
+    xboard -fcp "$work/morvakin" -fd "$work" -tc 5 -inc 2 || status=$?
+    exit $status
 fi
 
 # The demo: a private settings file, so the user's own xboard set-up is neither read nor changed.
