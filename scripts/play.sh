@@ -20,15 +20,7 @@ if [ "${1:-}" = --demo ]; then
     demo="$(cd "$demo" && pwd)"
 fi
 
-"$here/scripts/setup.sh" >&2
-need=()
-command -v xwininfo >/dev/null 2>&1 || need+=(x11-utils)
-[ -z "$demo" ] || command -v import >/dev/null 2>&1 || need+=(imagemagick)
-if [ ${#need[@]} -gt 0 ]; then
-    SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-    $SUDO apt-get update
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${need[@]}"
-fi
+"$here/scripts/setup.sh" >&2 # xboard, Fairy-Max, xwininfo and ImageMagick among them
 export PATH="$PATH:/usr/games"
 
 engine="${MORVAKIN_ENGINE:-}"
