@@ -36,7 +36,15 @@ engine_data_args "$@"
 
 # xboard splits its engine command at spaces: a small starter script keeps paths with spaces whole.
 work="$(mktemp -d /tmp/morvakin-play-XXXXXX)"
-trap 'rm -rf "$work"' EXIT
+xboard_pid=""
+stop_xboard() { # the demo's xboard, which sends its engines "quit" as it ends
+    if [ -n "$xboard_pid" ]; then
+        kill "$xboard_pid" 2>/dev/null || true
+        wait "$xboard_pid" 2>/dev/null || true
+        xboard_pid=""
+    fi
+}
+trap 'stop_xboard; rm -rf "$work"' EXIT
 {
     echo '#!/bin/sh'
     printf 'exec'
@@ -56,24 +64,20 @@ mkdir -p "$work/home"
 rm -f "$demo/game.pgn" "$demo/play.png" "$demo/xboard.debug"
 HOME="$work/home" xboard -fcp "$work/morvakin" -fd "$work" -scp fairymax -sd "$work" \
     -initialMode TwoMachines -tc 0:10 -inc 0.1 -adjudicateDrawMoves "${MORVAKIN_DEMO_MOVES:-6}" \
-    -sgf "$demo/game.pgn" -size Mediocre -xanimate -liteBackTextureFile "" -darkBackTextureFile "" -saveSettingsOnExit false -settingsFile "$work/home/xboardrc" \
-    -debug -nameOfDebugFile "$demo/xboard.debug" >"$work/xboard.log" 2>&1 &
+    -sgf "$demo/game.pgn" -size Mediocre -xanimate -liteBackTextureFile "" -darkBackTextureFile "" \
+    -saveSettingsOnExit false -settingsFile "$work/home/xboardrc" -debug -nameOfDebugFile "$demo/xboard.debug" >"$work/xboard.log" 2>&1 &
 xboard_pid=$!
-stop_xboard() {
-    kill "$xboard_pid" 2>/dev/null || true
-    wait "$xboard_pid" 2>/dev/null || true
-}
 
 # xboard writes the game when it ends; then its window shows the final position.
 deadline=$((SECONDS + 120))
 until grep -q '^\[Result "' "$demo/game.pgn" 2>/dev/null; do
     if ! kill -0 "$xboard_pid" 2>/dev/null; then
+        xboard_pid=""
         cat "$work/xboard.log" >&2
         echo "play: xboard ended before the game did" >&2
         exit 1
     fi
     if [ $SECONDS -ge $deadline ]; then
-        stop_xboard
         echo "play: the game did not end within 120 s" >&2
         exit 1
     fi
@@ -85,7 +89,6 @@ window="$(xwininfo -root -children | awk '/\("xboard" "[Xx][Bb]oard"\)/ {
     if (size[1] * size[2] > best) { best = size[1] * size[2]; id = $1 } }
     END { print id }')"
 if [ -z "$window" ]; then
-    stop_xboard
     echo "play: no xboard window found" >&2
     exit 1
 fi
