@@ -11,6 +11,7 @@
 #include "frontend/globals.h"
 #include "frontend/options.h"
 #include "frontend/tuning.h"
+#include "frontend/version.h"
 #include "frontend/xboard.h"
 #include "knowledge/book.h"
 #include "knowledge/tablebase.h"
@@ -25,12 +26,24 @@ std::size_t mebibytes(unsigned mib) { return std::size_t(mib) << 20; }
 } // namespace
 
 int main(int argc, char** argv) {
-    std::cout << "Morvakin 0.02\nInitializing...\n" << std::flush;
+    // --help and --version print only what they ask for; every other command line starts the engine.
+    switch (findInfoRequest(argc, argv)) {
+    case INFO_HELP:
+        printUsage(std::cout);
+        return 0;
+    case INFO_VERSION:
+        printVersion(std::cout);
+        return 0;
+    default:
+        break;
+    }
+
+    std::cout << ENGINE_NAME << ' ' << ENGINE_VERSION << "\nInitializing...\n" << std::flush;
     init();
 
     StartMode mode = MODE_XBOARD;
     bool readEvaluatorParams = false;
-    unsigned ttSizeMiB = 0, pawnTableSizeMiB = 0, tablebaseCacheMiB = 32;
+    unsigned ttSizeMiB = 0, pawnTableSizeMiB = 0, tablebaseCacheMiB = DEFAULT_TABLEBASE_CACHE_MIB;
     std::vector<std::string> tablebasePaths;
     std::string openingBookPath = DEFAULT_OPENINGBOOK_PATH;
     parse_options(argc, argv, mode, readEvaluatorParams, ttSizeMiB, pawnTableSizeMiB, tablebaseCacheMiB,

@@ -4,8 +4,35 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ostream>
 
+#include "eval/evaluator.h"
 #include "frontend/globals.h"
+#include "frontend/version.h"
+#include "search/hashentry.h"
+#include "search/searcher.h"
+
+namespace {
+
+constexpr char SHORT_OPTIONS[] = "xpeld";
+
+const option LONG_OPTIONS[] = {
+    {"mode-xboard", no_argument, nullptr, 'x'},
+    {"mode-evaluatortest", no_argument, nullptr, 'e'},
+    {"mode-evaluatorlist", no_argument, nullptr, 'l'},
+    {"mode-standard", no_argument, nullptr, 'd'},
+    {"ttsize", required_argument, nullptr, 't'},
+    {"ptsize", required_argument, nullptr, 'P'},
+    {"gavsize", required_argument, nullptr, 'g'},
+    {"gavpath", required_argument, nullptr, 'G'},
+    {"obpath", required_argument, nullptr, 'O'},
+    {"showextra", no_argument, nullptr, 'S'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+} // namespace
 
 unsigned parseSizeMiB(const char* text) {
     if (text == nullptr) return 0;
@@ -19,24 +46,10 @@ unsigned parseSizeMiB(const char* text) {
 void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorParams, unsigned& ttSizeMiB,
                    unsigned& pawnTableSizeMiB, unsigned& tablebaseCacheMiB,
                    std::vector<std::string>& tablebasePaths, std::string& openingBookPath, int& showExtra) {
-    const option longOptions[] = {
-        {"mode-xboard", no_argument, nullptr, 'x'},
-        {"mode-evaluatortest", no_argument, nullptr, 'e'},
-        {"mode-evaluatorlist", no_argument, nullptr, 'l'},
-        {"mode-standard", no_argument, nullptr, 'd'},
-        {"ttsize", required_argument, nullptr, 't'},
-        {"ptsize", required_argument, nullptr, 'P'},
-        {"gavsize", required_argument, nullptr, 'g'},
-        {"gavpath", required_argument, nullptr, 'G'},
-        {"obpath", required_argument, nullptr, 'O'},
-        {"showextra", no_argument, &showExtra, 1},
-        {nullptr, 0, nullptr, 0},
-    };
-
     optind = 0; // start a fresh scan (GNU and MinGW), so the parser may run more than once
     int index = 0;
     int c;
-    while ((c = getopt_long(argc, argv, "xpeld", longOptions, &index)) != -1) {
+    while ((c = getopt_long(argc, argv, SHORT_OPTIONS, LONG_OPTIONS, &index)) != -1) {
         switch (c) {
         case 'x':
             mode = MODE_XBOARD;
@@ -68,8 +81,11 @@ void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorPa
         case 'O':
             openingBookPath = optarg;
             break;
+        case 'S':
+            showExtra = 1;
+            break;
         default:
-            break; // the flag option (0) and '?' for what getopt_long has already reported
+            break; // --help and --version (main has answered them) and '?' for what getopt_long reported
         }
     }
 }
@@ -82,3 +98,73 @@ void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorPa
                   tablebasePaths, openingBookPath, showExtra);
     xboard_show_extra_info = showExtra != 0;
 }
+
+InfoRequest findInfoRequest(int argc, char** argv) {
+    // GNU getopt_long reorders the words it scans: scan a copy, and leave the reports to parse_options.
+    std::vector<char*> words(argv, argv + argc);
+    words.push_back(nullptr);
+    const int reportErrors = opterr;
+    opterr = 0;
+    optind = 0;
+    InfoRequest request = INFO_NONE;
+    int index = 0;
+    int c;
+    while (request == INFO_NONE &&
+           (c = getopt_long(argc, words.data(), SHORT_OPTIONS, LONG_OPTIONS, &index)) != -1) {
+        if (c == 'h') request = INFO_HELP;
+        if (c == 'V') request = INFO_VERSION;
+    }
+    opterr = reportErrors;
+    optind = 0;
+    return request;
+}
+
+std::vector<std::string> longOptionNames() {
+    std::vector<std::string> names;
+    for (const option* o = LONG_OPTIONS; o->name != nullptr; ++o)
+        names.emplace_back(o->name);
+    return names;
+}
+
+void printUsage(std::ostream& out) {
+    const unsigned ttMiB = static_cast<unsigned>(searcher.hashEntryCount * sizeof(HashEntry) >> 20);
+    out << "Usage: morvakin [OPTION]...\n"
+        << ENGINE_NAME << ' ' << ENGINE_VERSION
+        << ", a chess engine for xboard/WinBoard-compatible interfaces. Without options it speaks\n"
+           "the xboard protocol (CECP v2) on standard input and output.\n"
+           "\n"
+           "Modes (the last one given wins):\n"
+           "  -x, --mode-xboard          xboard protocol (the default)\n"
+           "  -d, --mode-standard        development console\n"
+           "  -e, --mode-evaluatortest   quiescence score of each FEN line read\n"
+           "  -l, --mode-evaluatorlist   evaluation feature line of every quiet position of the game\n"
+           "                             records read\n"
+           "\n"
+           "Tables (sizes in MiB, at most "
+        << MAX_TABLE_SIZE_MIB
+        << "; 0 or no number keeps a hash table as built):\n"
+           "  --ttsize=MiB               transposition table (default "
+        << ttMiB << ")\n"
+        << "  --ptsize=MiB               pawn table (default " << evaluator.pawnTableMegabytes() << ")\n"
+        << "  --gavsize=MiB              Gaviota tablebase cache (default " << DEFAULT_TABLEBASE_CACHE_MIB
+        << ")\n"
+           "  --gavpath=DIR              Gaviota tablebase folder; repeat it for more than one\n"
+           "                             (default "
+        << DEFAULT_TABLEBASE_PATH
+        << ")\n"
+           "  --obpath=FILE              Polyglot opening book (default "
+        << DEFAULT_OPENINGBOOK_PATH
+        << ")\n"
+           "\n"
+           "Other options:\n"
+           "  --showextra                selective depth and tablebase hits in thinking lines\n"
+           "  -p                         read evaluator parameters (not supported; says so)\n"
+           "  --help                     print this help and exit\n"
+           "  --version                  print the name and version and exit\n"
+           "\n"
+           "Paths are relative to the folder the program starts in. A missing book or tablebase\n"
+           "folder is no error: the engine then plays without it. Unknown options are reported\n"
+           "and ignored.\n";
+}
+
+void printVersion(std::ostream& out) { out << ENGINE_NAME << ' ' << ENGINE_VERSION << '\n'; }

@@ -1,6 +1,7 @@
 // The command line: which front end runs, table sizes, tablebase and book paths.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ enum StartMode {
 // platform's size_t, which is 32 bits wide on the i386 and Windows targets; larger values are
 // capped here so that every target builds the same tables.
 constexpr unsigned MAX_TABLE_SIZE_MIB = 4095;
+
+// The tablebase cache size when the command line gives none.
+constexpr unsigned DEFAULT_TABLEBASE_CACHE_MIB = 32;
 
 // Reads a size in MiB the way the command line does: leading decimal digits as strtol reads them,
 // 0 for text that is no number or is negative, capped at MAX_TABLE_SIZE_MIB.
@@ -33,3 +37,25 @@ void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorPa
 void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorParams, unsigned& ttSizeMiB,
                    unsigned& pawnTableSizeMiB, unsigned& tablebaseCacheMiB,
                    std::vector<std::string>& tablebasePaths, std::string& openingBookPath, int& showExtra);
+
+// What a command line asks for instead of a game.
+enum InfoRequest {
+    INFO_NONE = 0,    // start the engine
+    INFO_HELP = 1,    // --help: the usage
+    INFO_VERSION = 2, // --version: the name and version
+};
+
+// Finds --help or --version (also as unique abbreviations; the first one given wins) with the same
+// option table as parse_options, so that an option's argument is never taken for them. Reports
+// nothing: main asks before it prints a word.
+InfoRequest findInfoRequest(int argc, char** argv);
+
+// The long options parse_options knows, in table order.
+std::vector<std::string> longOptionNames();
+
+// Every option with its meaning and default. The table sizes are read from the tables as they were
+// built at start, so call it before the command line resizes them.
+void printUsage(std::ostream& out);
+
+// "Morvakin 0.02" and a line break.
+void printVersion(std::ostream& out);

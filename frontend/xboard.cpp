@@ -25,6 +25,7 @@
 #include "eval/evaluator.h"
 #include "frontend/globals.h"
 #include "frontend/output.h"
+#include "frontend/version.h"
 #include "knowledge/book.h"
 #include "knowledge/tablebase.h"
 #include "search/player.h"
@@ -212,8 +213,9 @@ void handleMove(const std::string& text) {
 void sendFeatures() {
     const std::uint64_t ttMiB = searcher.hashEntryCount * sizeof(HashEntry) / MIB;
     const std::string tbPath = tb.pathList.empty() ? std::string() : tb.pathList.front();
-    std::string line = "feature setboard=1 time=0 sigint=0 sigterm=0 analyze=1 myname=\"Morvakin 0.02\" "
-                       "variants=\"normal\" colors=0 sigint=0 sigterm=0 draw=0 ping=1 ";
+    std::string line = "feature setboard=1 time=0 sigint=0 sigterm=0 analyze=1 myname=\"" +
+                       std::string(ENGINE_NAME) + " " + ENGINE_VERSION +
+                       "\" variants=\"normal\" colors=0 sigint=0 sigterm=0 draw=0 ping=1 ";
     line += "option=\"Transposition table size in MiB -spin " + std::to_string(ttMiB) + " 0 32768\" ";
     line += "option=\"Pawn table size in MiB -spin " + std::to_string(evaluator.pawnTableMegabytes()) +
             " 0 1024\" ";

@@ -16,7 +16,7 @@ mkdir -p "$downloads"
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
 packages=(cmake make googletest g++-i686-linux-gnu g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
-          qemu-user-static wine wine64)
+          qemu-user-static wine wine64 unzip)
 missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
 updated=0

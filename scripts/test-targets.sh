@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Linux i386 and Windows x86-64 targets and tests them on this machine: their unit tests
 # run under qemu-i386-static and wine, each program must stand alone (no shared libraries, no DLL
-# beside the system's), and a protocol session must give the same transcript as the native program.
+# beside the system's), its CPack archive must hold the program and its documents, and a protocol
+# session must give the same transcript as the native program.
 # Usage: scripts/test-targets.sh [linux-i386] [windows-x64]   (default both)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -102,6 +103,9 @@ for preset in "${targets[@]}"; do
 
   echo "=== $preset: unit tests"
   (cd "$dir" && ctest --output-on-failure --no-tests=error -j"$jobs") || fail "$preset: unit tests"
+
+  echo "=== $preset: archive"
+  tests/scripts/archive_test.sh "$preset" "$dir" || fail "$preset: archive (cpack)"
 
   echo "=== $preset: protocol session"
   [ -n "$native" ] || native=$(native_program)

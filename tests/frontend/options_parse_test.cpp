@@ -1,6 +1,9 @@
 // The command line parser on its own: modes, sizes, paths, flags and malformed options.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -149,6 +152,75 @@ TEST(OptionsParse, SizeTextTable) {
     for (const auto& c : cases)
         EXPECT_EQ(parseSizeMiB(c.text), c.expected) << '"' << c.text << '"';
     EXPECT_EQ(parseSizeMiB(nullptr), 0u);
+}
+
+TEST(OptionsParse, HelpAndVersionAreFoundTheWayTheParserReadsTheLine) {
+    const struct {
+        std::vector<std::string> args;
+        InfoRequest expected;
+    } cases[] = {
+        {{}, INFO_NONE},
+        {{"-d", "--ttsize=5"}, INFO_NONE},
+        {{"--help"}, INFO_HELP},
+        {{"--version"}, INFO_VERSION},
+        {{"--hel"}, INFO_HELP},  // unique abbreviations, as for every long option
+        {{"--v"}, INFO_VERSION}, //
+        {{"--version", "--help"}, INFO_VERSION},
+        {{"-d", "--help", "--version"}, INFO_HELP},
+        {{"--bogus", "-t", "--help"}, INFO_HELP}, // unknown options before it change nothing
+        {{"foo", "--version"}, INFO_VERSION},     // nor do plain words
+        {{"--obpath", "--help"}, INFO_NONE},      // the book file's name, not an option
+        {{"--gavpath", "--version", "--ttsize=1"}, INFO_NONE},
+        {{"--obpath=--help"}, INFO_NONE},
+        {{"--", "--help"}, INFO_NONE}, // after "--" every word is plain
+        {{"--helpme", "--versions"}, INFO_NONE},
+        {{"-h", "-V", "-v"}, INFO_NONE}, // no short forms
+        {{"--help=x"}, INFO_NONE},       // takes no argument: malformed
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "morvakin");
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::vector<char*> before = argv;
+        EXPECT_EQ(findInfoRequest(static_cast<int>(args.size()), argv.data()), c.expected)
+            << ::testing::PrintToString(c.args);
+        EXPECT_EQ(argv, before) << "the words were reordered: " << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST(OptionsParse, TheScanForHelpLeavesTheParserAFreshStart) {
+    std::vector<std::string> args = {"morvakin", "--bogus", "--ttsize=9", "-e"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ASSERT_EQ(findInfoRequest(static_cast<int>(args.size()), argv.data()), INFO_NONE);
+    EXPECT_EQ(parse({"--ttsize=9", "-e"}), with([](Settings& s) {
+                  s.ttSizeMiB = 9;
+                  s.mode = MODE_EVALUATOR_TEST;
+              }));
+    // The parser itself passes over --help and --version: main has answered them before.
+    EXPECT_EQ(parse({"--help", "--version", "-d"}), with([](Settings& s) { s.mode = MODE_STANDARD; }));
+}
+
+TEST(OptionsParse, TheUsageListsExactlyTheOptionsTheParserKnows) {
+    std::ostringstream usage;
+    printUsage(usage);
+    const std::string text = usage.str();
+    std::set<std::string> listed;
+    const std::regex longOption("--([a-z][a-z-]*)");
+    for (std::sregex_iterator it(text.begin(), text.end(), longOption), end; it != end; ++it)
+        listed.insert((*it)[1]);
+    const std::vector<std::string> names = longOptionNames();
+    EXPECT_EQ(listed, std::set<std::string>(names.begin(), names.end()));
+    for (const char* shortForm : {"-x,", "-d,", "-e,", "-l,", "-p "})
+        EXPECT_NE(text.find(std::string("  ") + shortForm), std::string::npos) << shortForm;
+    EXPECT_EQ(text.find("Usage: morvakin "), 0u);
+    for (const char* defaultValue : {"(default book.bin)", "(default Gaviota/)", "(default 32)"})
+        EXPECT_NE(text.find(defaultValue), std::string::npos) << defaultValue;
 }
 
 } // namespace

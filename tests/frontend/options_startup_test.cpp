@@ -2,10 +2,12 @@
 // paths as the xboard driver then reports them, and the messages on standard error.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "frontend/console_process.h"
+#include "frontend/options.h"
 
 #if MORVAKIN_PROCESS_TESTS
 
@@ -117,6 +119,35 @@ TEST(Startup, SizesAndPathsReachTheTables) {
         RunResult run = start(c.args);
         for (const auto& [name, value] : c.options)
             EXPECT_EQ(optionValue(run.out, name), value) << ::testing::PrintToString(c.args) << " " << name;
+    }
+}
+
+TEST(Startup, HelpAndVersionPrintOnlyTheirAnswer) {
+    std::ostringstream usage;
+    printUsage(usage);
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"--version"}, "Morvakin 0.02\n"},
+        {{"--help"}, usage.str()},
+        {{"-d", "--ttsize=1", "--help"}, usage.str()},
+        {{"--nonsense", "--version", "--help"}, "Morvakin 0.02\n"},
+    };
+    for (const auto& c : cases) {
+        // Input that would make any front end answer: nothing of it may show.
+        RunResult run = runProgram(c.args, "xboard\nprotover 2\nquit\n", makeTempDir());
+        const std::string label = ::testing::PrintToString(c.args);
+        EXPECT_FALSE(run.hung) << label;
+        EXPECT_EQ(run.exitCode, 0) << label;
+        EXPECT_EQ(run.err, "") << label << ": nothing is reported, not even the unknown option";
+        EXPECT_EQ(run.out, c.out) << label;
+    }
+    // An option's argument and the words after "--" are no request: the engine starts as before.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--obpath", "--help"}, std::vector<std::string>{"--", "--version"}}) {
+        RunResult run = start(args, "quit\n");
+        EXPECT_NE(run.out.find("feature "), std::string::npos) << ::testing::PrintToString(args);
     }
 }
 

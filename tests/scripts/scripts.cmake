@@ -1,0 +1,20 @@
+# Tests of the scripts a newcomer runs (native builds only; include from tests/CMakeLists.txt).
+#   engine_data   which book and tablebase options run.sh and play.sh give the engine
+#   play_demo     scripts/play.sh --demo in xvfb: a few moves against Fairy-Max in the xboard window,
+#                 the saved game and a screenshot checked. Like the e2e games it runs alone and not
+#                 in the sanitizer builds (the time control is fast).
+#   package       the Debian package, below
+add_test(NAME scripts_engine_data COMMAND ${CMAKE_CURRENT_LIST_DIR}/engine_data_test.sh)
+set_tests_properties(scripts_engine_data PROPERTIES TIMEOUT 60)
+if(NOT MORVAKIN_SANITIZE)
+  add_test(NAME scripts_play_demo COMMAND ${CMAKE_CURRENT_LIST_DIR}/play_demo_test.sh $<TARGET_FILE:morvakin>)
+  set_tests_properties(scripts_play_demo PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE LABELS e2e)
+endif()
+
+# The Debian package (built with CPack from this build folder) installed with dpkg -i, run, shown
+# with man and removed. Skipped without root or password-less sudo; not for the sanitizer builds,
+# whose program is no one's to ship.
+if(NOT MORVAKIN_SANITIZE)
+  add_test(NAME scripts_package COMMAND ${CMAKE_CURRENT_LIST_DIR}/package_test.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(scripts_package PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
+endif()
