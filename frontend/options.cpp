@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "frontend/globals.h"
+#include "search/threads.h"
 
 unsigned parseSizeMiB(const char* text) {
     if (text == nullptr) return 0;
@@ -14,6 +15,15 @@ unsigned parseSizeMiB(const char* text) {
     if (value <= 0) return 0; // no number, or a negative one
     if (errno == ERANGE || value > static_cast<long long>(MAX_TABLE_SIZE_MIB)) return MAX_TABLE_SIZE_MIB;
     return static_cast<unsigned>(value);
+}
+
+int parseThreadCount(const char* text) {
+    if (text == nullptr) return 1;
+    errno = 0;
+    const long long value = std::strtoll(text, nullptr, 10);
+    if (value < 1) return 1;
+    if (errno == ERANGE || value > MAX_SEARCH_THREADS) return MAX_SEARCH_THREADS;
+    return int(value);
 }
 
 void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorParams, unsigned& ttSizeMiB,
@@ -30,6 +40,7 @@ void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorPa
         {"gavpath", required_argument, nullptr, 'G'},
         {"obpath", required_argument, nullptr, 'O'},
         {"showextra", no_argument, &showExtra, 1},
+        {"threads", required_argument, nullptr, 'T'},
         {nullptr, 0, nullptr, 0},
     };
 
@@ -67,6 +78,9 @@ void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorPa
             break;
         case 'O':
             openingBookPath = optarg;
+            break;
+        case 'T':
+            searchThreadCount = parseThreadCount(optarg);
             break;
         default:
             break; // the flag option (0) and '?' for what getopt_long has already reported
