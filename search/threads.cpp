@@ -110,6 +110,11 @@ std::uint64_t SearchThreads::runningNodes() const {
     return total;
 }
 
+bool SearchThreads::idle() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return running == 0;
+}
+
 void SearchThreads::run(Helper& h, std::uint64_t seen) {
     Searcher& s = h.searcher;
     for (;;) {

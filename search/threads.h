@@ -37,6 +37,8 @@ class SearchThreads {
     std::uint64_t stop();
     // Nodes the running helpers have counted so far (read while they search).
     std::uint64_t runningNodes() const;
+    // True when no helper is searching.
+    bool idle();
 
   private:
     std::vector<std::unique_ptr<Helper>> helpers;
