@@ -30,12 +30,18 @@ void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorPa
                    unsigned& pawnTableSizeMiB, unsigned& tablebaseCacheMiB,
                    std::vector<std::string>& tablebasePaths, std::string& openingBookPath, int& showExtra) {
     const option longOptions[] = {
-        {"mode-xboard", no_argument, nullptr, 'x'},        {"mode-evaluatortest", no_argument, nullptr, 'e'},
-        {"mode-evaluatorlist", no_argument, nullptr, 'l'}, {"mode-standard", no_argument, nullptr, 'd'},
-        {"ttsize", required_argument, nullptr, 't'},       {"ptsize", required_argument, nullptr, 'P'},
-        {"gavsize", required_argument, nullptr, 'g'},      {"gavpath", required_argument, nullptr, 'G'},
-        {"obpath", required_argument, nullptr, 'O'},       {"showextra", no_argument, &showExtra, 1},
-        {"threads", required_argument, nullptr, 'T'},      {nullptr, 0, nullptr, 0},
+        {"mode-xboard", no_argument, nullptr, 'x'},
+        {"mode-evaluatortest", no_argument, nullptr, 'e'},
+        {"mode-evaluatorlist", no_argument, nullptr, 'l'},
+        {"mode-standard", no_argument, nullptr, 'd'},
+        {"ttsize", required_argument, nullptr, 't'},
+        {"ptsize", required_argument, nullptr, 'P'},
+        {"gavsize", required_argument, nullptr, 'g'},
+        {"gavpath", required_argument, nullptr, 'G'},
+        {"obpath", required_argument, nullptr, 'O'},
+        {"showextra", no_argument, &showExtra, 1},
+        {"threads", required_argument, nullptr, 'T'},
+        {nullptr, 0, nullptr, 0},
     };
 
     optind = 0; // start a fresh scan (GNU and MinGW), so the parser may run more than once

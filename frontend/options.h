@@ -27,8 +27,8 @@ int parseThreadCount(const char* text);
 
 // Fills the start-up settings from the command line (getopt_long; unknown options are reported by
 // getopt_long on standard error and otherwise ignored; the last mode option wins) and sets
-// xboard_show_extra_info from --showextra (and searchThreadCount from --threads=N). The other settings keep
-// the values they came in with unless an option changes them.
+// xboard_show_extra_info from --showextra (and searchThreadCount from --threads=N). The other settings keep the values they came in with
+// unless an option changes them.
 void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorParams, unsigned& ttSizeMiB,
                    unsigned& pawnTableSizeMiB, unsigned& tablebaseCacheMiB,
                    std::vector<std::string>& tablebasePaths, std::string& openingBookPath);

@@ -20,7 +20,7 @@ enum MoveType : int {
 constexpr int IID_MIN_DEPTH = 96;
 
 class MoveOrder {
-  public:
+public:
     Board* board;
     Searcher* searcher;
     Move* nodeMoveList;
@@ -48,7 +48,7 @@ class MoveOrder {
     // True when the move rebuilt from the table can be played on the board as it stands.
     bool isValidHashMove(Move m) const;
 
-  private:
+private:
     void generate();
     void moveToFront(Move m);
     Move nextAfterFirst(MoveType& type);

@@ -159,8 +159,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                     staticEval = staticScore();
                     evalKnown = true;
                 }
-                if (staticEval + PIECE_VALUES[pieceType(moveCaptured(m))] +
-                        PIECE_VALUES[pieceType(movePromotion(m))] +
+                if (staticEval + PIECE_VALUES[pieceType(moveCaptured(m))] + PIECE_VALUES[pieceType(movePromotion(m))] +
                         depth * FUTILITY_MARGIN_PER_PLY / ONE_PLY <
                     best) {
                     pruned = true;
@@ -190,8 +189,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                     if (s > best && !aborted.load(std::memory_order_relaxed)) {
                         lmrFailed++;
                         s = -search(-best - 1, -best, depth - ONE_PLY, nullptr, cutNode);
-                        if (best < s && s < beta)
-                            s = -search(-beta, -best, depth - ONE_PLY, nullptr, cutNode);
+                        if (best < s && s < beta) s = -search(-beta, -best, depth - ONE_PLY, nullptr, cutNode);
                     }
                 }
             }
@@ -220,8 +218,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                 // Cutoff: history, killers and statistics.
                 const std::uint64_t bonus = std::uint64_t((depth * depth) >> 8);
                 historySuccess[hm] += bonus;
-                for (int k = 0; k < i; k++)
-                    historyTried[list[k] & 0xFFFF] += bonus;
+                for (int k = 0; k < i; k++) historyTried[list[k] & 0xFFFF] += bonus;
                 if (moveCaptured(m) == 0) {
                     if (killers[p][0] != m) killers[p][1] = killers[p][0];
                     killers[p][0] = m;

@@ -23,10 +23,10 @@ constexpr int MATE_SCORE = 30000;
 constexpr int MATE_THRESHOLD = 28000;
 constexpr int ILLEGAL_ROOT_SCORE = -300000; // marks a root move that leaves the mover's king attacked
 
-constexpr int MAX_MOVES = 256;               // moves per node list
-constexpr int MAX_SEARCH_PLY = 1000;         // rows and columns of the principal-variation table
-constexpr int PLY_ROWS = MAX_GAME_PLIES + 1; // per-ply rows, indexed by the board's game ply 0..2000
-constexpr int HISTORY_SIZE = 65536;          // history tables, indexed by from + 256 x to
+constexpr int MAX_MOVES = 256;                    // moves per node list
+constexpr int MAX_SEARCH_PLY = 1000;              // rows and columns of the principal-variation table
+constexpr int PLY_ROWS = MAX_GAME_PLIES + 1;      // per-ply rows, indexed by the board's game ply 0..2000
+constexpr int HISTORY_SIZE = 65536;               // history tables, indexed by from + 256 x to
 
 constexpr int PIECE_VALUES_SEE[8] = {0, 100, 99900, 300, 0, 300, 500, 900};
 constexpr int PIECE_VALUES[8] = {0, 100, 99900, 300, 0, 300, 500, 1000};
@@ -40,7 +40,7 @@ using ThinkingCallback = void (*)(int depth, int score, unsigned long long nodes
                                   unsigned long long tablebaseHits);
 
 class Searcher {
-  public:
+public:
     Board* board;
     Evaluator* evaluator;
     Tablebase* tablebase;     // may be null: no tablebase probes
@@ -174,7 +174,7 @@ class Searcher {
     // Score of the position for the side to move by the static evaluation.
     int staticScore() const;
 
-  private:
+private:
     void allocateRows();
     bool probeTablebaseInSearch(int* score);
     void reportRoot(int depth, ThinkingCallback report);

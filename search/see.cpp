@@ -39,11 +39,10 @@ void buildAttackerLists(const Board& board, int target, AttackerLists& lists) {
 
 } // namespace
 
-void Searcher::revealSlidingAttacker(unsigned char hidden[2][32], int* hiddenCount, int usedWhite,
-                                     int usedBlack, unsigned char target, unsigned char square) const {
+void Searcher::revealSlidingAttacker(unsigned char hidden[2][32], int* hiddenCount, int usedWhite, int usedBlack,
+                                     unsigned char target, unsigned char square) const {
     int s = NEXT_SQUARE_IN_DIRECTION[target][square];
-    while (s != target && board->mailbox[s] == 0)
-        s = NEXT_SQUARE_IN_DIRECTION[target][s];
+    while (s != target && board->mailbox[s] == 0) s = NEXT_SQUARE_IN_DIRECTION[target][s];
     if (s == target) return;
     int code = board->mailbox[s];
     bool diagonalSlider = (code & 5) == 5 && IS_DIRECTION_DIAGONAL[target][s];
@@ -96,8 +95,7 @@ void Searcher::getSeeVals(int* values, Move* moves, int count) const {
                 // The side's cheapest direct attacker not yet used (the mover has already left from).
                 int& d = directUsed[side];
                 if (side == mover)
-                    while (d < lists.count[side] && lists.squares[side][d] == from)
-                        d++;
+                    while (d < lists.count[side] && lists.squares[side][d] == from) d++;
                 int directValue = d < lists.count[side]
                                       ? PIECE_VALUES_SEE[pieceType(board->mailbox[lists.squares[side][d]])]
                                       : NO_ATTACKER_VALUE;
@@ -120,8 +118,7 @@ void Searcher::getSeeVals(int* values, Move* moves, int count) const {
                 n++;
                 side ^= 1;
             }
-            for (int k = n - 1; k >= 0; k--)
-                gain[k] = std::min(gain[k], -gain[k + 1]);
+            for (int k = n - 1; k >= 0; k--) gain[k] = std::min(gain[k], -gain[k + 1]);
             values[j] = gain[0];
         }
     }

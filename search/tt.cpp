@@ -51,16 +51,14 @@ bool Searcher::getHashData(int alpha, int beta, int depth, int* score, Move* mov
     int s = scoreFromTable(entry.score(), board->ply);
     if (entry.depth() < depth) return false;
     switch (entry.bound()) {
-    case BOUND_EXACT:
-        break;
+    case BOUND_EXACT: break;
     case BOUND_LOWER:
         if (s < beta) return false;
         break;
     case BOUND_UPPER:
         if (s > alpha) return false;
         break;
-    default:
-        return false;
+    default: return false;
     }
     if (score) *score = s;
     return true;
@@ -87,8 +85,7 @@ bool Searcher::resizeHashTable(unsigned long bytes, bool) {
     std::uint64_t n = bytes / sizeof(HashEntry);
     // A budget below one entry still gets one entry: a table without entries cannot be indexed.
     std::uint64_t count = 1;
-    while (count * 2 <= n)
-        count *= 2;
+    while (count * 2 <= n) count *= 2;
     // Refuse sizes the address space cannot hold before asking for them.
     if (count > std::uint64_t(PTRDIFF_MAX) / sizeof(HashEntry)) return false;
     HashEntry* table = new (std::nothrow) HashEntry[count];
