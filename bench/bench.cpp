@@ -1,6 +1,7 @@
 // Search benchmark: a fixed list of positions searched to a fixed depth. The total node count
 // (main and quiescence nodes) is the search's signature: a change that only makes the engine faster
-// leaves it unchanged. Usage: bench [depth]
+// leaves it unchanged (with one thread: with more, the count varies from run to run).
+// Usage: bench [depth [threads]]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "core/tables.h"
 #include "eval/evaluator.h"
 #include "search/searcher.h"
+#include "search/threads.h"
 
 namespace {
 
@@ -59,20 +61,25 @@ double threadSeconds() {
 int main(int argc, char** argv) {
     init();
     int depth = DEFAULT_DEPTH;
-    if (argc > 1) {
+    int threads = 1;
+    for (int k = 1; k < argc && k <= 2; k++) {
         char* end = nullptr;
-        long value = std::strtol(argv[1], &end, 10);
-        if (end == argv[1] || *end != '\0' || value < 1 || value > 64) {
-            std::fprintf(stderr, "usage: bench [depth 1-64]\n");
+        long value = std::strtol(argv[k], &end, 10);
+        const long high = k == 1 ? 64 : MAX_SEARCH_THREADS;
+        if (end == argv[k] || *end != '\0' || value < 1 || value > high || argc > 3) {
+            std::fprintf(stderr, "usage: bench [depth 1-64 [threads 1-%d]]\n", MAX_SEARCH_THREADS);
             return 2;
         }
-        depth = int(value);
+        (k == 1 ? depth : threads) = int(value);
     }
 
     static Board board;
     static Evaluator evaluator(board);
     Searcher searcher(&board, &evaluator, nullptr, nullptr);
     if (!searcher.resizeHashTable(BENCH_HASH_BYTES, true)) return 1;
+    static SearchThreads helpers;
+    searcher.helpers = &helpers;
+    if (!helpers.setThreads(threads)) return 1;
 
     unsigned long long totalNodes = 0;
     double totalSeconds = 0;
@@ -93,13 +100,16 @@ int main(int argc, char** argv) {
         searcher.iterativeDeepening(depth, false, nullptr, nullptr);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         totalCpuSeconds += threadSeconds() - cpuStart;
-        unsigned long long positionNodes = searcher.nodes + searcher.quiescenceNodes;
+        unsigned long long positionNodes = searcher.nodes + searcher.quiescenceNodes + searcher.helperNodes;
         totalNodes += positionNodes;
         totalSeconds += seconds;
         std::printf("position %2d: nodes %10llu  score %6d\n", index, positionNodes,
                     searcher.rootHasMove() ? searcher.rootScores[0] : 0);
     }
-    std::printf("depth %d, %d positions\n", depth, index);
+    if (threads == 1)
+        std::printf("depth %d, %d positions\n", depth, index);
+    else
+        std::printf("depth %d, %d positions, %d threads\n", depth, index, threads);
     std::printf("Total nodes: %llu\n", totalNodes);
     std::printf("Time (s): %.3f wall, %.3f CPU\n", totalSeconds, totalCpuSeconds);
     std::printf("Nodes/second: %.0f (CPU time), %.0f (wall clock)\n",

@@ -8,7 +8,12 @@
 #include "knowledge/tablebase.h"
 #include "search/player.h"
 #include "search/searcher.h"
+#include "search/threads.h"
 
+// Built first and so destroyed last: the thinking thread, which the player's destructor joins, may
+// still be stopping the helpers.
+SearchThreads searchThreads;
+int searchThreadCount = 1;
 Board board;        // all zeros until a position is set
 Board xboard_board; // all zeros until a position is set
 std::vector<Move> moveList;

@@ -12,6 +12,7 @@
 class Evaluator;
 class Searcher;
 class Player;
+class SearchThreads;
 
 // Modes of the xboard driver (xboard_state).
 constexpr int XBOARD_STATE_PLAYING = 0;   // the engine plays player.engineColour and answers moves
@@ -25,6 +26,8 @@ extern Tablebase tb;
 extern OpeningBook openingbook;
 extern Searcher searcher;
 extern Player player;
+extern SearchThreads searchThreads; // the searcher's helper threads
+extern int searchThreadCount;       // search threads in all, from the command line
 extern std::vector<Move> moveList; // the moves made on xboard_board, in order
 extern int xboard_state;
 extern bool post;                   // thinking lines are written

@@ -16,6 +16,7 @@
 #include "knowledge/book.h"
 #include "knowledge/tablebase.h"
 #include "search/searcher.h"
+#include "search/threads.h"
 
 namespace {
 
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
         evaluator.resizePawnHashTable(static_cast<unsigned>(mebibytes(pawnTableSizeMiB)));
     tb.init(mebibytes(tablebaseCacheMiB), tablebasePaths);
     openingbook.open(openingBookPath); // also when it is the default: the stream starts afresh
+    searcher.helpers = &searchThreads;
+    if (!searchThreads.setThreads(searchThreadCount))
+        std::cerr << "Could only start " << searchThreads.threads() << " search threads.\n";
 
     if (readEvaluatorParams) std::cerr << "Getting evaluator params from user is currently not supported.\n";
 

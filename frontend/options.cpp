@@ -11,6 +11,7 @@
 #include "frontend/version.h"
 #include "search/hashentry.h"
 #include "search/searcher.h"
+#include "search/threads.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ const option LONG_OPTIONS[] = {
     {"gavpath", required_argument, nullptr, 'G'},
     {"obpath", required_argument, nullptr, 'O'},
     {"showextra", no_argument, nullptr, 'S'},
+    {"threads", required_argument, nullptr, 'T'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -41,6 +43,15 @@ unsigned parseSizeMiB(const char* text) {
     if (value <= 0) return 0; // no number, or a negative one
     if (errno == ERANGE || value > static_cast<long long>(MAX_TABLE_SIZE_MIB)) return MAX_TABLE_SIZE_MIB;
     return static_cast<unsigned>(value);
+}
+
+int parseThreadCount(const char* text) {
+    if (text == nullptr) return 1;
+    errno = 0;
+    const long long value = std::strtoll(text, nullptr, 10);
+    if (value < 1) return 1;
+    if (errno == ERANGE || value > MAX_SEARCH_THREADS) return MAX_SEARCH_THREADS;
+    return int(value);
 }
 
 void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorParams, unsigned& ttSizeMiB,
@@ -83,6 +94,9 @@ void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorPa
             break;
         case 'S':
             showExtra = 1;
+            break;
+        case 'T':
+            searchThreadCount = parseThreadCount(optarg);
             break;
         default:
             break; // --help and --version (main has answered them) and '?' for what getopt_long reported
@@ -158,6 +172,9 @@ void printUsage(std::ostream& out) {
            "\n"
            "Other options:\n"
            "  --showextra                selective depth and tablebase hits in thinking lines\n"
+           "  --threads=N                search threads, 1 to "
+        << MAX_SEARCH_THREADS
+        << " (default 1)\n"
            "  -p                         read evaluator parameters (not supported; says so)\n"
            "  --help                     print this help and exit\n"
            "  --version                  print the name and version and exit\n"

@@ -25,9 +25,13 @@ constexpr unsigned DEFAULT_TABLEBASE_CACHE_MIB = 32;
 // 0 for text that is no number or is negative, capped at MAX_TABLE_SIZE_MIB.
 unsigned parseSizeMiB(const char* text);
 
+// Reads a thread count the way the command line does: leading decimal digits, 1 for text that is no
+// number or below 1, capped at the largest thread count.
+int parseThreadCount(const char* text);
+
 // Fills the start-up settings from the command line (getopt_long; unknown options are reported by
 // getopt_long on standard error and otherwise ignored; the last mode option wins) and sets
-// xboard_show_extra_info from --showextra. The other settings keep the values they came in with
+// xboard_show_extra_info from --showextra (and searchThreadCount from --threads=N). The other settings keep the values they came in with
 // unless an option changes them.
 void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorParams, unsigned& ttSizeMiB,
                    unsigned& pawnTableSizeMiB, unsigned& tablebaseCacheMiB,

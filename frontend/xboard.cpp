@@ -30,6 +30,7 @@
 #include "knowledge/tablebase.h"
 #include "search/player.h"
 #include "search/searcher.h"
+#include "search/threads.h"
 
 namespace {
 
@@ -307,6 +308,18 @@ void setOption(const std::string& text) {
         player.startMyTurn();
 }
 
+// "cores N": the search threads in all. The helpers are made anew while no search runs; what was
+// running is taken up again afterwards.
+void setCores(int count) {
+    const int before = player.state.load();
+    player.forceStopThinking();
+    searchThreads.setThreads(count);
+    if (xboard_state == XBOARD_STATE_ANALYZING)
+        player.startAnalyzing();
+    else if (before == STATE_THINKING)
+        player.startMyTurn();
+}
+
 void setLevel() {
     std::string mpsWord, baseWord, incWord;
     if (!readWord(mpsWord) || !readWord(baseWord) || !readWord(incWord)) return;
@@ -423,6 +436,8 @@ void xboardProtocol() {
                 player.timePerMove = n * MICROSECONDS_PER_SECOND;
                 player.fixedTimePerMove = true;
             }
+        } else if (word == "cores") {
+            if (readInteger(n, 1, MAX_SEARCH_THREADS)) setCores(int(n));
         } else if (word == "sd") {
             if (readInteger(n, 0, MAX_DEPTH_LIMIT)) player.maxDepth = int(n);
         } else if (word == "time") {

@@ -10,6 +10,7 @@
 #include "knowledge/tablebase.h"
 #include "search/pvtable.h"
 #include "search/searcher.h"
+#include "search/threads.h"
 
 void Searcher::prepareSearch() {
     aborted.store(false);
@@ -70,11 +71,18 @@ Move Searcher::rootBestMove() const { return rootHasMove() ? moveLists[rootPly][
 void Searcher::reportRoot(int depth, ThinkingCallback report) {
     copyPvRow(pvTable, 0, 1, 0);
     if (report)
-        report(depth, rootScores[0], nodes, pvTable[0], (unsigned long long)((now() - startTime) / 1000),
+        report(depth, rootScores[0], helpers ? nodes + helpers->runningNodes() : nodes, pvTable[0], (unsigned long long)((now() - startTime) / 1000),
                maxPly - rootPly, tbHits);
 }
 
 void Searcher::iterativeDeepening(int maxDepth, bool timed, ThinkingCallback report, std::ostream* trace) {
+    const bool parallel = helpers && helpers->threads() > 1 && rootMoveCount > 0 && maxDepth >= 1;
+    if (parallel) helpers->start(*this, maxDepth);
+    iterate(maxDepth, timed, report, trace);
+    if (parallel) helperNodes = helpers->stop();
+}
+
+void Searcher::iterate(int maxDepth, bool timed, ThinkingCallback report, std::ostream* trace) {
     Board& b = *board;
     const int p = b.ply;
     const int side = b.sideToMove;
@@ -109,7 +117,7 @@ void Searcher::iterativeDeepening(int maxDepth, bool timed, ThinkingCallback rep
             bool newBest = false;
             if (d == 1) {
                 // Every move gets an exact score in the full window.
-                scores[i] = -search(alpha, cap, 0, nullptr, false);
+                scores[i] = -search(alpha, cap, extraDepth * 16, nullptr, false);
             } else {
                 int lowerWidth = ASP_DIFF[0], lowerFails = 0, upperFails = 0;
                 for (;;) {
@@ -120,7 +128,7 @@ void Searcher::iterativeDeepening(int maxDepth, bool timed, ThinkingCallback rep
                     else
                         upper = std::min(alpha + (upperFails == 0 ? 1 : ASP_DIFF[std::min(upperFails, 3) - 1]), cap);
                     if (trace) *trace << " Aspiration search " << lower << ':' << upper << std::flush;
-                    const int s = -search(-upper, -lower, (d - 1) * 16, nullptr, false);
+                    const int s = -search(-upper, -lower, (d - 1 + extraDepth) * 16, nullptr, false);
                     if (s <= lower && i == 0 && timeLimitActive.load()) {
                         // The expected best move fails low late: finish this iteration with the
                         // extra time, and make it the last one.

@@ -14,16 +14,17 @@ constexpr unsigned long DEFAULT_HASH_ENTRIES = 1ul << 23;
 Searcher::Searcher(Board& board, Evaluator& evaluator, Tablebase& tb, OpeningBook& book)
     : Searcher(&board, &evaluator, &tb, &book) {}
 
-Searcher::Searcher(Board* board, Evaluator* evaluator, Tablebase* tb, OpeningBook* book)
+Searcher::Searcher(Board* board, Evaluator* evaluator, Tablebase* tb, OpeningBook* book, bool ownTable)
     : board(board), evaluator(evaluator), tablebase(tb), openingBook(book) {
     allocateRows();
-    resizeHashTable(DEFAULT_HASH_ENTRIES * sizeof(HashEntry), true);
+    ownsHashTable = ownTable;
+    if (ownTable) resizeHashTable(DEFAULT_HASH_ENTRIES * sizeof(HashEntry), true);
     resetStatistics();
     std::memset(rootScores, 0, sizeof(rootScores));
 }
 
 Searcher::~Searcher() {
-    delete[] hashTable;
+    if (ownsHashTable) delete[] hashTable;
     delete[] moveLists;
     delete[] seeValues;
     delete[] killers;

@@ -17,6 +17,7 @@ class Board;
 class Evaluator;
 class Tablebase;
 class OpeningBook;
+class SearchThreads;
 
 constexpr int MATE_SCORE = 30000;
 constexpr int MATE_THRESHOLD = 28000;
@@ -45,8 +46,9 @@ public:
     Tablebase* tablebase;     // may be null: no tablebase probes
     OpeningBook* openingBook; // may be null: no book moves
 
-    // Transposition table.
+    // Transposition table (a helper of a parallel search uses its owner's and owns none).
     HashEntry* hashTable = nullptr;
+    bool ownsHashTable = true;
     int hashGeneration = 0;
     std::uint64_t hashEntryCount = 0;
     std::uint64_t hashMask = 0;
@@ -90,10 +92,20 @@ public:
     std::uint64_t quiescenceCutoffsAtMove[MAX_MOVES];
     int maxPly = 0;
     std::uint64_t tbHits = 0;
+    // Main plus quiescence nodes, stored at every clock poll for other threads to read.
+    std::atomic<std::uint64_t> publishedNodes{0};
 
-    // The pointer form accepts null for the tablebase and the book (no probes, no book moves).
+    // Parallel search: the helper threads this searcher starts with every iterative deepening (null:
+    // none), the nodes they searched in the last one, and, in a helper, how many plies deeper than the
+    // iteration number it searches.
+    SearchThreads* helpers = nullptr;
+    std::uint64_t helperNodes = 0;
+    int extraDepth = 0;
+
+    // The pointer form accepts null for the tablebase and the book (no probes, no book moves);
+    // without ownTable the searcher starts with no transposition table of its own.
     Searcher(Board& board, Evaluator& evaluator, Tablebase& tb, OpeningBook& book);
-    Searcher(Board* board, Evaluator* evaluator, Tablebase* tb, OpeningBook* book);
+    Searcher(Board* board, Evaluator* evaluator, Tablebase* tb, OpeningBook* book, bool ownTable = true);
     ~Searcher();
     Searcher(const Searcher&) = delete;
     Searcher& operator=(const Searcher&) = delete;
@@ -122,6 +134,7 @@ public:
     // Looks at the clock every nodeMask + 1 nodes; true when the search must unwind.
     bool pollClock() {
         if ((nodes & nodeMask.load(std::memory_order_relaxed)) == 0) {
+            publishedNodes.store(nodes + quiescenceNodes, std::memory_order_relaxed);
             if (timeUp.load(std::memory_order_relaxed)) {
                 aborted.store(true, std::memory_order_relaxed);
                 return true;
@@ -148,7 +161,8 @@ public:
     bool probeRootTablebase(int* score, ThinkingCallback report = nullptr);
     // Iterates depth 1..maxDepth (maxDepth < 1: no iteration). timed: a time limit was given, so
     // every iteration but the first runs under the deadline. report (may be null) gets every new
-    // best move; trace (may be null) receives the console's trace of every root move.
+    // best move; trace (may be null) receives the console's trace of every root move. The helper
+    // threads, if any, search beside it from start to end.
     void iterativeDeepening(int maxDepth, bool timed, ThinkingCallback report, std::ostream* trace);
     bool rootHasMove() const { return rootMoveCount > 0 && rootScores[0] > ILLEGAL_ROOT_SCORE; }
     Move rootBestMove() const;
@@ -164,4 +178,5 @@ private:
     void allocateRows();
     bool probeTablebaseInSearch(int* score);
     void reportRoot(int depth, ThinkingCallback report);
+    void iterate(int maxDepth, bool timed, ThinkingCallback report, std::ostream* trace);
 };

@@ -55,6 +55,8 @@ void Searcher::resetStatistics() {
     std::memset(cutoffsAtMove, 0, sizeof(cutoffsAtMove));
     std::memset(quiescenceCutoffsAtMove, 0, sizeof(quiescenceCutoffsAtMove));
     tbHits = 0;
+    publishedNodes.store(0, std::memory_order_relaxed);
+    helperNodes = 0;
 }
 
 void Searcher::outputSearchStats() const { outputSearchStats(std::cout); }

@@ -45,10 +45,10 @@ Move Searcher::rebuildHashMove(std::uint16_t squares) const {
 
 bool Searcher::getHashData(int alpha, int beta, int depth, int* score, Move* move) const {
     if (hashEntryCount == 0) return false;
-    const HashEntry& entry = hashTable[board->key & hashMask];
+    const HashEntry::Snapshot entry = hashTable[board->key & hashMask].load();
     if (entry.key != board->key) return false;
-    if (move) *move = rebuildHashMove(entry.move);
-    int s = scoreFromTable(entry.score, board->ply);
+    if (move) *move = rebuildHashMove(entry.move());
+    int s = scoreFromTable(entry.score(), board->ply);
     if (entry.depth() < depth) return false;
     switch (entry.bound()) {
     case BOUND_EXACT: break;
@@ -67,7 +67,8 @@ bool Searcher::getHashData(int alpha, int beta, int depth, int* score, Move* mov
 void Searcher::storeHashData(int depth, int alpha, int beta, int score, Move move) {
     if (hashEntryCount == 0) return;
     HashEntry& entry = hashTable[board->key & hashMask];
-    if (entry.age() == hashGeneration && depth < entry.depth()) return;
+    const HashEntry::Snapshot old = entry.load();
+    if (old.age() == hashGeneration && depth < old.depth()) return;
     int bound;
     if (score < beta) {
         bound = score == alpha ? BOUND_UPPER : BOUND_EXACT;
@@ -76,10 +77,8 @@ void Searcher::storeHashData(int depth, int alpha, int beta, int score, Move mov
         bound = BOUND_LOWER;
     }
     score = std::clamp(scoreToTable(score, board->ply), -32767, 32767);
-    entry.key = board->key;
-    entry.move = std::uint16_t(move & 0xFFFF);
-    entry.score = std::int16_t(score);
-    entry.flags = HashEntry::packFlags(std::min(depth, 0x3FF), bound, hashGeneration);
+    entry.store(board->key, score, std::uint16_t(move & 0xFFFF),
+                HashEntry::packFlags(std::min(depth, 0x3FF), bound, hashGeneration));
 }
 
 bool Searcher::resizeHashTable(unsigned long bytes, bool) {

@@ -223,4 +223,23 @@ TEST(OptionsParse, TheUsageListsExactlyTheOptionsTheParserKnows) {
         EXPECT_NE(text.find(defaultValue), std::string::npos) << defaultValue;
 }
 
+// Thread counts read as the sizes are: leading digits, at least one thread, at most the largest count.
+TEST(OptionsParse, ThreadCounts) {
+    const struct {
+        const char* text;
+        int threads;
+    } cases[] = {{"4", 4}, {"1", 1},  {"0", 1},     {"-3", 1},    {"abc", 1},
+                 {"", 1},  {"2x", 2}, {"256", 256}, {"257", 256}, {"99999999999999999999", 256}};
+    for (const auto& c : cases)
+        EXPECT_EQ(parseThreadCount(c.text), c.threads) << c.text;
+    std::vector<std::string> args = {"morvakin", "--threads=3"};
+    std::vector<char*> argv = {args[0].data(), args[1].data(), nullptr};
+    Settings s;
+    parse_options(2, argv.data(), s.mode, s.readEvaluatorParams, s.ttSizeMiB, s.pawnTableSizeMiB,
+                  s.tablebaseCacheMiB, s.tablebasePaths, s.openingBookPath, s.showExtra);
+    EXPECT_EQ(searchThreadCount, 3);
+    EXPECT_EQ(s, Settings{}); // nothing else changes
+    searchThreadCount = 1;
+}
+
 } // namespace

@@ -315,6 +315,31 @@ TEST(XboardGame, EveryReplyIsLegalAndBothRecordsStayInStep) {
     expectCleanExit(e);
 }
 
+// Several search threads, from the command line or from xboard's "cores" (also while analysing,
+// and back to one): replies stay legal, pondering included, and quit still ends the program.
+TEST(XboardGame, SeveralSearchThreadsPlayLegallyAndQuitCleanly) {
+    for (const char* setup : {"command line", "cores"}) {
+        SCOPED_TRACE(setup);
+        Engine engine(std::string(setup) == "cores" ? std::vector<std::string>{"--ttsize=16"}
+                                                    : std::vector<std::string>{"--ttsize=16", "--threads=3"});
+        EngineProcess& e = engine.process;
+        if (std::string(setup) == "cores") e.send("analyze\ncores 4\nexit\ncores 2\n");
+        e.send("new\nhard\nst 1\n");
+        Game game(e);
+        for (int i = 0; i < 4 && !HasFailure(); i++) {
+            const std::string move = game.anyLegalMoveBut("");
+            if (move.empty()) break;
+            game.interfaceMove(move);
+            int result;
+            if (game.b.checkGameEnd(&result)) break;
+            game.engineMove();
+            if (game.b.checkGameEnd(&result)) break;
+        }
+        e.send("cores 1\n");
+        expectCleanExit(e);
+    }
+}
+
 // force records moves without thinking; go makes the engine play the side to move.
 TEST(XboardGame, ForceRecordsAndGoPlaysTheSideToMove) {
     Engine engine;

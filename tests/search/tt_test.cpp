@@ -59,10 +59,10 @@ TEST_F(TranspositionTable, ResizeKeepsEntriesThatFitAndFailureKeepsTheOldTable) 
     ASSERT_TRUE(s.resizeHashTable(4ul << 20, true)); // grows: the entry stays at its position
     const std::uint64_t grownCount = s.hashEntryCount;
     ASSERT_EQ(grownCount, 4 * oldCount);
-    EXPECT_EQ(s.hashTable[oldIndex].key, engine().board.key);
-    EXPECT_EQ(s.hashTable[oldIndex].score, 17);
+    EXPECT_EQ(s.hashTable[oldIndex].key(), engine().board.key);
+    EXPECT_EQ(s.hashTable[oldIndex].score(), 17);
     for (std::uint64_t k = oldCount; k < s.hashEntryCount; k++)
-        ASSERT_EQ(s.hashTable[k].key, 0u) << "new entries start cleared";
+        ASSERT_EQ(s.hashTable[k].key(), 0u) << "new entries start cleared";
     int score = 0;
     s.storeHashData(5, -50, 50, 17, engine().move("h1h8"));
 
@@ -127,7 +127,7 @@ TEST_F(TranspositionTable, MateScoresAreStoredRelativeToTheNode) {
         engine().set(KQK_PLY6);
         ASSERT_EQ(engine().board.ply, 6);
         s.storeHashData(2, -30000, 30000, sign * 29990, NO_MOVE);
-        EXPECT_EQ(s.hashTable[engine().board.key & s.hashMask].score, sign * 29996);
+        EXPECT_EQ(s.hashTable[engine().board.key & s.hashMask].score(), sign * 29996);
         int score = 0;
         EXPECT_TRUE(s.getHashData(-30000, 30000, 2, &score, nullptr));
         EXPECT_EQ(score, sign * 29990);
@@ -140,7 +140,7 @@ TEST_F(TranspositionTable, MateScoresAreStoredRelativeToTheNode) {
     // Ordinary scores are kept as they are.
     engine().set(KQK_PLY6);
     s.storeHashData(2, -30000, 30000, 27999, NO_MOVE);
-    EXPECT_EQ(s.hashTable[engine().board.key & s.hashMask].score, 27999);
+    EXPECT_EQ(s.hashTable[engine().board.key & s.hashMask].score(), 27999);
 }
 
 TEST_F(TranspositionTable, DeeperEntriesSurviveWithinASearchButNotIntoTheNext) {
@@ -153,16 +153,16 @@ TEST_F(TranspositionTable, DeeperEntriesSurviveWithinASearchButNotIntoTheNext) {
     engine().board.setFen("4k3/8/8/8/8/8/8/3QK3 w - - 0 4");
     ASSERT_NE(engine().board.key, deepKey);
     s.storeHashData(6, -100, 100, 22, NO_MOVE);
-    EXPECT_EQ(s.hashTable[0].key, deepKey);
-    EXPECT_EQ(s.hashTable[0].score, 11);
+    EXPECT_EQ(s.hashTable[0].key(), deepKey);
+    EXPECT_EQ(s.hashTable[0].score(), 11);
     s.storeHashData(7, -100, 100, 33, NO_MOVE); // equal depth replaces
-    EXPECT_EQ(s.hashTable[0].score, 33);
+    EXPECT_EQ(s.hashTable[0].score(), 33);
 
     s.hashGeneration = (s.hashGeneration + 1) % 16;
     engine().board.setFen(KQK_PLY6);
     s.storeHashData(1, -100, 100, 44, NO_MOVE);
-    EXPECT_EQ(s.hashTable[0].key, deepKey);
-    EXPECT_EQ(s.hashTable[0].score, 44);
+    EXPECT_EQ(s.hashTable[0].key(), deepKey);
+    EXPECT_EQ(s.hashTable[0].score(), 44);
     EXPECT_EQ(s.hashTable[0].age(), s.hashGeneration);
 }
 
