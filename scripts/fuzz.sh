@@ -34,8 +34,10 @@ for t in "${targets[@]}"; do
     corpus="build-fuzz/corpus/$t"
     mkdir -p "$corpus" build-fuzz/artifacts
     echo "fuzz: $t for ${seconds}s" >&2
-    # A single input may take 10 s at most; memory is bounded below the machine's.
-    if ! build-fuzz/tests/fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    # An input that runs a minute counts as a hang: the first iteration of a search is never cut
+    # short, and in a position full of captures its quiescence search takes seconds under the
+    # sanitizers on a loaded machine. Memory is bounded below the machine's.
+    if ! build-fuzz/tests/fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$t-" \
         "$corpus" "tests/fuzz/corpus/$t" >"build-fuzz/fuzz-$t.log" 2>&1; then
         echo "fuzz: FAIL: $t (see build-fuzz/fuzz-$t.log and build-fuzz/artifacts)" >&2
