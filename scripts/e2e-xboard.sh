@@ -112,7 +112,7 @@ soak)
     fi
     # Twelve matches: each opponent under each time control with and without pondering. Match k
     # gets every twelfth game, so that a short soak still meets both opponents and every control.
-    controls=("-tc 1 -mps 40" "-tc 0:15 -inc 0.15" "-st 1")
+    controls=("-tc 1 -mps 40" "-tc 0:15 -inc 0.15" "-st 0:01") # xboard reads -st in minutes
     for k in $(seq 0 11); do
         games=$((soak_games / 12 + (k < soak_games % 12 ? 1 : 0)))
         [ "$games" -gt 0 ] || continue
