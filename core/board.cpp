@@ -1,13 +1,15 @@
 // FEN reading and writing, the key from scratch, and the two primitive piece operations.
 #include "core/board.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/tables.h"
 
 std::uint64_t Board::computeKey() const {
     std::uint64_t k = 0;
-    for (int s = 0; s < 64; ++s) k ^= ZOBRIST_SQUARE_PIECE[s][mailbox[s]];
+    for (int s = 0; s < 64; ++s)
+        k ^= ZOBRIST_SQUARE_PIECE[s][mailbox[s]];
     k ^= ZOBRIST_CASTLE[castlingRights[0]] ^ ZOBRIST_CASTLE[4 + castlingRights[1]];
     k ^= ZOBRIST_EPSQUARE[epSquare] ^ ZOBRIST_MOVE[sideToMove];
     return k;
@@ -16,7 +18,8 @@ std::uint64_t Board::computeKey() const {
 namespace {
 
 const char* skipSpaces(const char* p) {
-    while (*p == ' ' || *p == '\t') ++p;
+    while (*p == ' ' || *p == '\t')
+        ++p;
     return p;
 }
 
@@ -34,13 +37,23 @@ bool readNumber(const char*& p, int& value) {
     return true;
 }
 
+// No more pieces beyond the original set than pawns gone to promotion (so at most sixteen men).
+// The move lists rely on it: such a side never has more than 256 pseudo-legal moves (a board full
+// of queens has more), and no move can break it.
+bool materialCanArise(const Board& b, int colour) {
+    const auto count = [&](uchar type) { return popCount(b.bitboards[getColorPiece(colour, type)]); };
+    const auto beyond = [&](uchar type, int original) { return std::max(count(type) - original, 0); };
+    const int promoted = beyond(QUEEN, 1) + beyond(ROOK, 2) + beyond(BISHOP, 2) + beyond(KNIGHT, 2);
+    return count(PAWN) + promoted <= 8;
+}
+
 } // namespace
 
 // Reads FEN text into a scratch board first; the position is taken over only when it is usable:
-// eight ranks of eight squares, only piece letters and digits 1-8, one king per side, the side
-// not to move not in check, and a game ply below MAX_GAME_PLIES. Castling rights without their
-// king and rook, and en passant squares that no double step can have produced, are dropped.
-// Missing castling, en passant and counter fields default to "-", "-", 0 and 1.
+// eight ranks of eight squares, only piece letters and digits 1-8, one king per side, material
+// that promotions can explain, the side not to move not in check, and a game ply below MAX_GAME_PLIES.
+// Castling rights without their king and rook, and en passant squares that no double step can have produced,
+// are dropped. Missing castling, en passant and counter fields default to "-", "-", 0 and 1.
 bool Board::setFen(const char* fen) {
     if (fen == nullptr) return false;
     static thread_local Board scratch;
@@ -74,6 +87,8 @@ bool Board::setFen(const char* fen) {
     b.bitboards[OCCUPIED_SQUARES] = b.bitboards[WHITE_PIECES] | b.bitboards[BLACK_PIECES];
     b.bitboards[EMPTY_SQUARES] = ~b.bitboards[OCCUPIED_SQUARES];
     if (popCount(b.bitboards[WHITE_KING]) != 1 || popCount(b.bitboards[BLACK_KING]) != 1) return false;
+    for (int c = 0; c < 2; ++c)
+        if (!materialCanArise(b, c)) return false;
 
     p = skipSpaces(p);
     if (*p == 0) return false;
@@ -83,11 +98,20 @@ bool Board::setFen(const char* fen) {
     p = skipSpaces(p);
     while (*p != 0 && *p != ' ' && *p != '\t') {
         switch (*p++) {
-        case 'K': b.castlingRights[0] |= 1; break;
-        case 'Q': b.castlingRights[0] |= 2; break;
-        case 'k': b.castlingRights[1] |= 1; break;
-        case 'q': b.castlingRights[1] |= 2; break;
-        default: break;
+        case 'K':
+            b.castlingRights[0] |= 1;
+            break;
+        case 'Q':
+            b.castlingRights[0] |= 2;
+            break;
+        case 'k':
+            b.castlingRights[1] |= 1;
+            break;
+        case 'q':
+            b.castlingRights[1] |= 2;
+            break;
+        default:
+            break;
         }
     }
     // Rights need the king and the rook on their start squares: move generation takes them on trust.
@@ -109,7 +133,8 @@ bool Board::setFen(const char* fen) {
                          b.mailbox[pawnSquare] == getColorPiece(!b.sideToMove, PAWN);
         if (plausible) b.epSquare = uchar(ep);
     } else {
-        while (*p != 0 && *p != ' ' && *p != '\t') ++p;
+        while (*p != 0 && *p != ' ' && *p != '\t')
+            ++p;
     }
 
     int halfmove = 0, fullmove = 1;

@@ -323,6 +323,7 @@ void Console::undo() {
 }
 
 void Console::run() {
+    lastMove = NO_MOVE; // a move of an earlier session is no move of this one
     std::cout << "Hello world! Give us a FEN\n" << std::flush;
     std::string line;
     std::getline(std::cin, line);

@@ -5,22 +5,35 @@
 #
 #   scripts/e2e-xboard.sh [short|long] [path/to/morvakin]
 #   scripts/e2e-xboard.sh match GAMES "XBOARD TIME OPTIONS" -ponder|-xponder [path/to/morvakin]
+#   scripts/e2e-xboard.sh soak GAMES [hogs|nohogs] [path/to/morvakin]
 #
 # short: two quick games with pondering, for the test suite; long: 20 games mixing 40 moves in
 # 1 minute, 30 s + 0.5 s increment and 1 s per move, pondering on in some of them; match: one
-# match of your choice, for example: match 4 "-st 0:01" -ponder
+# match of your choice, for example: match 4 "-st 0:01" -ponder; soak: GAMES games (200 for the
+# full soak) against Fairy-Max and Phalanx, spread evenly over 40 moves in 1 minute, 15 s + 0.15 s
+# increment and 1 s per move, with pondering on and off, while one busy loop per core (at the
+# lowest priority, below the engines) keeps the machine loaded; "nohogs" leaves them out.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 mode="${1:-short}"
+opponents=(fairymax)
 if [ "$mode" = match ]; then
     [ $# -ge 4 ] || { echo "usage: $0 match GAMES \"TIME OPTIONS\" -ponder|-xponder [engine]" >&2; exit 2; }
     match_games=$2 match_tc=$3 match_ponder=$4
     shift 3
+elif [ "$mode" = soak ]; then
+    [ $# -ge 2 ] || { echo "usage: $0 soak GAMES [hogs|nohogs] [engine]" >&2; exit 2; }
+    soak_games=$2 soak_hogs=${3:-hogs}
+    case "$soak_hogs" in hogs|nohogs) ;; *) echo "usage: $0 soak GAMES [hogs|nohogs] [engine]" >&2; exit 2 ;; esac
+    opponents=(fairymax phalanx)
+    shift 2
 fi
 engine="$(realpath "${2:-$here/build/morvakin}")"
 
 need=()
-for tool in xboard:xboard xvfb-run:xvfb xauth:xauth fairymax:fairymax; do
+tools=(xboard:xboard xvfb-run:xvfb xauth:xauth)
+for opponent in "${opponents[@]}"; do tools+=("$opponent:$opponent"); done
+for tool in "${tools[@]}"; do
     command -v "${tool%%:*}" >/dev/null 2>&1 || [ -x "/usr/games/${tool%%:*}" ] || need+=("${tool##*:}")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -42,13 +55,16 @@ echo "\$?" >>"$work/morvakin.status"
 EOF
 chmod +x "$work/morvakin-wrapper"
 
-# One xboard match: games, time-control options, ponder (-ponder or -xponder), seconds allowed.
+# One xboard match: games, time-control options, ponder (-ponder or -xponder), seconds allowed,
+# opponent (Fairy-Max unless given).
 run_match() {
-    local games=$1 tc=$2 ponder=$3 budget=$4
-    echo "e2e: $games games, $tc, $ponder" >&2
+    local games=$1 tc=$2 ponder=$3 budget=$4 opponent=${5:-fairymax}
+    echo "e2e: $games games against $opponent, $tc, $ponder" >&2
+    local command=$opponent
+    [ "$opponent" = phalanx ] && command="phalanx -l-" # no learning file
     # shellcheck disable=SC2086
     if ! HOME="$work/home" timeout --kill-after=30 "$budget" xvfb-run -a xboard -noGUI \
-        -fcp "$work/morvakin-wrapper" -fd "$work/engine" -scp fairymax -sd "$work/engine" \
+        -fcp "$work/morvakin-wrapper" -fd "$work/engine" -scp "$command" -sd "$work/engine" \
         -mg "$games" $tc $ponder -autoCallFlag true -xexit -sgf "$pgn" \
         -saveSettingsOnExit false -settingsFile "$work/home/xboardrc" \
         -debug -nameOfDebugFile "$work/xboard-$RANDOM.debug" >>"$work/xboard.log" 2>&1; then
@@ -56,6 +72,16 @@ run_match() {
         return 1
     fi
 }
+
+# The soak's CPU hogs end with the script, however it ends.
+hogs=()
+stop_hogs() {
+    local pid
+    for pid in "${hogs[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${hogs[@]}"; do wait "$pid" 2>/dev/null || true; done
+    hogs=()
+}
+trap stop_hogs EXIT
 
 status=0
 case "$mode" in
@@ -76,8 +102,29 @@ match)
     run_match "$match_games" "$match_tc" "$match_ponder" $((match_games * 900)) || status=1
     expected=$match_games
     ;;
+soak)
+    if [ "$soak_hogs" = hogs ]; then
+        for _ in $(seq "$(nproc)"); do
+            nice -n 19 sh -c 'while :; do :; done' &
+            hogs+=($!)
+        done
+        echo "e2e: ${#hogs[@]} busy loops at nice 19" >&2
+    fi
+    # Twelve matches: each opponent under each time control with and without pondering. Match k
+    # gets every twelfth game, so that a short soak still meets both opponents and every control.
+    controls=("-tc 1 -mps 40" "-tc 0:15 -inc 0.15" "-st 0:01") # xboard reads -st in minutes
+    for k in $(seq 0 11); do
+        games=$((soak_games / 12 + (k < soak_games % 12 ? 1 : 0)))
+        [ "$games" -gt 0 ] || continue
+        ponder=-xponder
+        [ $(((k + k / 6) % 2)) -eq 1 ] && ponder=-ponder
+        run_match "$games" "${controls[k % 3]}" "$ponder" $((games * 900)) "${opponents[k % 2]}" || status=1
+    done
+    stop_hogs
+    expected=$soak_games
+    ;;
 *)
-    echo "usage: $0 [short|long] [engine]" >&2
+    echo "usage: $0 [short|long|match|soak] ... [engine]" >&2
     exit 2
     ;;
 esac
@@ -90,9 +137,13 @@ report="$(awk '
         loser = result == "1-0" ? black : result == "0-1" ? white : ""
         morvakin_white = index(white, "Morvakin") > 0
         score_line = result
+        opponent = morvakin_white ? black : white
         if (result == "1-0") { if (morvakin_white) wins++; else losses++ }
         else if (result == "0-1") { if (morvakin_white) losses++; else wins++ }
         else if (result == "1/2-1/2") draws++
+        won = (result == "1-0" && morvakin_white) || (result == "0-1" && !morvakin_white)
+        points[opponent] += won ? 1 : result == "1/2-1/2" ? 0.5 : 0
+        met[opponent]++
         bad = ""
         if (result != "1-0" && result != "0-1" && result != "1/2-1/2") bad = "unfinished game"
         r = tolower(reason)
@@ -112,6 +163,7 @@ report="$(awk '
     }
     END {
         finish()
+        for (o in met) printf "against %s: %.1f of %d\n", o, points[o], met[o]
         printf "games %d  Morvakin: +%d -%d =%d  faults %d\n", games, wins, losses, draws, faults
         if (faults > 0) exit 1
     }' "$pgn" 2>&1)" || status=1

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the normal build, the address+undefined
 # sanitizer build, the thread sanitizer build, and the Linux i386 and Windows x86-64 programs under
-# qemu and wine.
+# qemu and wine; last, every fuzz target for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -19,3 +19,4 @@ run_suite build
 run_suite build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVAKIN_SANITIZE=address,undefined -DMORVAKIN_BENCH=OFF
 run_suite build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVAKIN_SANITIZE=thread -DMORVAKIN_BENCH=OFF
 scripts/test-targets.sh
+scripts/fuzz.sh 12

@@ -86,16 +86,22 @@ TEST(Fen, FieldsReadAndWrittenBack) {
 TEST(Fen, MalformedTextIsRejectedAndTheBoardKept) {
     const char* bad[] = {
         "",
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP",                          // no side
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1",     // short rank
-        "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",    // 9 is no digit of a rank
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPPP/RNBQKBNR w KQkq - 0 1",   // long rank
-        "rnbqkbnr/ppppxppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",    // unknown letter
-        "rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1",      // no black king
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKKBNR w - - 0 1",       // two white kings
-        "4k3/8/8/8/8/8/8/4K2r b - - 0 1",                              // side not to move in check
-        "4k3/8/8/8/8/8/8/4K3 w - - 0 1001",                            // beyond the game history
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP",                            // no side
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1",       // short rank
+        "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",      // 9 is no digit of a rank
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPPP/RNBQKBNR w KQkq - 0 1",     // long rank
+        "rnbqkbnr/ppppxppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",      // unknown letter
+        "rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1",        // no black king
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKKBNR w - - 0 1",         // two white kings
+        "4k3/8/8/8/8/8/8/4K2r b - - 0 1",                                // side not to move in check
+        "4k3/8/8/8/8/8/8/4K3 w - - 0 1001",                              // beyond the game history
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\xC3\xA9 w - - 0 1", // not ASCII
+        // Material that no promotions explain; the first has 258 pseudo-legal moves, more than any
+        // move list holds.
+        "qqqqqqq1/q6q/k4q1q/q6q/q6q/qq5q/nPq4q/Knqqqqqq b - - 0 1",
+        "4k3/8/8/8/8/8/PPPPPPPP/3QKQ2 w - - 0 1",    // 8 pawns and a second queen
+        "4k3/8/8/8/8/P7/PPPPPPPP/4K3 w - - 0 1",     // nine pawns
+        "4k3/8/8/8/8/8/1PPPPPPP/RRRNKNNB w - - 0 1", // 7 pawns, a third rook and knight
     };
     Board b{};
     ASSERT_TRUE(b.setFen(START));
@@ -108,10 +114,24 @@ TEST(Fen, MalformedTextIsRejectedAndTheBoardKept) {
     EXPECT_FALSE(b.setFen(nullptr));
 }
 
+// Every pawn promoted: nine queens, two rooks, two bishops and two knights, or one pawn left and
+// eight queens. The pseudo-legal moves stay within a move list.
+TEST(Fen, MaterialThatPromotionsExplainIsAccepted) {
+    for (const char* fen :
+         {"QQQQQQQQ/Q7/8/3k4/8/8/8/RRBBNNK1 b - - 0 1", "8/7k/8/QQQQ4/QQQQ4/8/P7/K7 w - - 0 1",
+          "2BNk3/R5Q1/1Q5Q/5Q2/2Q5/R5Q1/1Q1Q2Q1/2NBK3 w - - 0 1"}) {
+        Board b{};
+        EXPECT_TRUE(b.setFen(fen)) << fen;
+        Move list[1024];
+        EXPECT_LE(b.generateMoves(list), 256) << fen;
+    }
+}
+
 TEST(Fen, KeyFromTextEqualsKeyFromMoves) {
     Board played{}, typed{};
     ASSERT_TRUE(played.setFen(START));
-    for (auto [from, to] : {std::pair{12, 28}, {52, 36}, {6, 21}}) played.move(played.squaresToMove(from, to));
+    for (auto [from, to] : {std::pair{12, 28}, {52, 36}, {6, 21}})
+        played.move(played.squaresToMove(from, to));
     ASSERT_TRUE(typed.setFen("rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2"));
     EXPECT_EQ(played.key, typed.key);
     EXPECT_EQ(played.getFen(), typed.getFen());
@@ -183,7 +203,8 @@ TEST(MakeMove, NullMove) {
     b.move(b.squaresToMove(12, 28));
     const Board before = b;
     b.makeNullMove();
-    EXPECT_EQ(b.key, before.key ^ ZOBRIST_MOVE[0] ^ ZOBRIST_MOVE[1] ^ ZOBRIST_EPSQUARE[20] ^ ZOBRIST_EPSQUARE[0]);
+    EXPECT_EQ(b.key,
+              before.key ^ ZOBRIST_MOVE[0] ^ ZOBRIST_MOVE[1] ^ ZOBRIST_EPSQUARE[20] ^ ZOBRIST_EPSQUARE[0]);
     EXPECT_EQ(b.key, b.computeKey());
     EXPECT_EQ(b.halfmoveClock, 0);
     b.undoNullMove();

@@ -229,14 +229,31 @@ TEST_F(EvaluateTest, TaperTruncatesTowardZero) {
 }
 
 // More knights, bishops, rooks and queens than the attack lists hold: no overflow, extras are
-// left out of the lists, and the feature line still has all its fields.
+// left out of the lists, and the feature line still has all its fields. No promotions give such
+// armies, so the board refuses them as FEN: the pieces are put next to the kings one by one.
 TEST_F(EvaluateTest, OversizedArmiesDoNotOverflowAttackLists) {
-    const char* fens[] = {
-        "k7/8/8/8/8/NNNNNNNN/BBBBBBBB/RRRRRRRK w - - 0 1",
-        "rrrrrrrk/bbbbbbbb/nnnnnnnn/8/8/8/8/K7 b - - 0 1",
+    const struct {
+        const char* kings;
+        const char* placement;
+    } armies[] = {
+        {"k7/8/8/8/8/8/8/7K w - - 0 1", "k7/8/8/8/8/NNNNNNNN/BBBBBBBB/RRRRRRRK w - - 0 1"},
+        {"7k/8/8/8/8/8/8/K7 b - - 0 1", "rrrrrrrk/bbbbbbbb/nnnnnnnn/8/8/8/8/K7 b - - 0 1"},
     };
-    for (const char* fen : fens) {
-        ASSERT_TRUE(board->setFen(fen)) << fen;
+    for (const auto& army : armies) {
+        const char* fen = army.placement;
+        EXPECT_FALSE(board->setFen(fen)) << fen;
+        ASSERT_TRUE(board->setFen(army.kings)) << army.kings;
+        int square = 56;
+        for (const char* p = fen; *p != ' '; ++p) {
+            if (*p == '/')
+                square -= 16;
+            else if (*p >= '1' && *p <= '8')
+                square += *p - '0';
+            else {
+                if (*p != 'k' && *p != 'K') board->insertPiece(NAME_TO_PIECE[int(*p)], uchar(square));
+                ++square;
+            }
+        }
         evaluator->initMaterial();
         evaluator->evaluate();
         EXPECT_LE(evaluator->attackerCount[0], MAX_ATTACKERS);

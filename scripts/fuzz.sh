@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (address and undefined-behaviour sanitizers) and runs each
+# for a bounded time, one after the other, starting from the seed corpora in tests/fuzz/corpus.
+# Inputs the fuzzer finds go to build-fuzz/corpus (never into the repository); a crash, leak, hang or
+# undefined behaviour stops the run with the input saved under build-fuzz/artifacts.
+#
+#   scripts/fuzz.sh [seconds-per-target] [target...]     (default 60 s; targets: fen xboard console
+#                                                         book featurelist)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+shift || true
+
+scripts/setup.sh # the engine's own build packages (Gaviota library)
+packages=(clang libclang-rt-14-dev)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${missing[@]}"
+fi
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fen xboard console book featurelist)
+status=0
+for t in "${targets[@]}"; do
+    corpus="build-fuzz/corpus/$t"
+    mkdir -p "$corpus" build-fuzz/artifacts
+    echo "fuzz: $t for ${seconds}s" >&2
+    # An input that runs a minute counts as a hang: the first iteration of a search is never cut
+    # short, and in a position full of captures its quiescence search takes seconds under the
+    # sanitizers on a loaded machine. Memory is bounded below the machine's.
+    if ! build-fuzz/tests/fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$t-" \
+        "$corpus" "tests/fuzz/corpus/$t" >"build-fuzz/fuzz-$t.log" 2>&1; then
+        echo "fuzz: FAIL: $t (see build-fuzz/fuzz-$t.log and build-fuzz/artifacts)" >&2
+        grep -E "ERROR|SUMMARY|runtime error|fuzz:" "build-fuzz/fuzz-$t.log" | head -20 >&2 || true
+        status=1
+    else
+        grep -E "^stat::number_of_executed_units|^Done" "build-fuzz/fuzz-$t.log" >&2 || true
+    fi
+done
+exit $status

@@ -1,0 +1,51 @@
+// The xboard driver's command stream. Searches are kept to two plies: the input starts with "sd 2",
+// every depth it sets becomes 2, and "new" (which lifts the limit) is followed by "sd 2". "quit"
+// would end the process and becomes an unknown word; the table-size, tablebase-path and book options
+// would allocate or open what the input names and are left unfinished (their parsing stays).
+#include <string>
+
+#include "frontend/xboard.h"
+#include "fuzz_support.h"
+#include "search/player.h"
+
+namespace {
+
+std::string bounded(const std::string& input) {
+    std::string previous;
+    std::string text = fuzz::rewriteWords(input, [&](const std::string& word) {
+        std::string out = word;
+        if (word == "quit")
+            out = "quit_";
+        else if (previous == "sd" && fuzz::looksNumeric(word))
+            out = "2";
+        else if (word == "new")
+            out = "new sd 2";
+        previous = word;
+        return out;
+    });
+    for (const char* name : {"MiB=", "path=", "file="})
+        for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at))
+            text[at + std::string(name).size() - 1] = ':';
+    return "sd 2\n" + text;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::startEngine();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Settings a previous input left behind.
+    player.ponder = false;
+    player.fixedTimePerMove = false;
+    player.baseTime = 1;
+    player.increment = 1;
+    player.movesPerSession = 0;
+    post = false;
+    xboard_show_extra_info = false;
+    const std::string input = bounded(std::string(reinterpret_cast<const char*>(data), size));
+    fuzz::runOnInput(input, xboardProtocol);
+    return 0;
+}
