@@ -1,7 +1,6 @@
 // The command line parser on its own: modes, sizes, paths, flags and malformed options.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -211,9 +210,15 @@ TEST(OptionsParse, TheUsageListsExactlyTheOptionsTheParserKnows) {
     printUsage(usage);
     const std::string text = usage.str();
     std::set<std::string> listed;
-    const std::regex longOption("--([a-z][a-z-]*)");
-    for (std::sregex_iterator it(text.begin(), text.end(), longOption), end; it != end; ++it)
-        listed.insert((*it)[1]);
+    // Every "--name" in the text, the name running over lower-case letters and hyphens.
+    for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+        std::size_t end = at + 2;
+        if (end >= text.size() || text[end] < 'a' || text[end] > 'z') continue;
+        while (end < text.size() && ((text[end] >= 'a' && text[end] <= 'z') || text[end] == '-'))
+            end++;
+        listed.insert(text.substr(at + 2, end - at - 2));
+        at = end - 2;
+    }
     const std::vector<std::string> names = longOptionNames();
     EXPECT_EQ(listed, std::set<std::string>(names.begin(), names.end()));
     for (const char* shortForm : {"-x,", "-d,", "-e,", "-l,", "-p "})
