@@ -1,12 +1,14 @@
 // Start-up: tables, command line, table sizes, tablebases and book, then one front end.
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "core/tables.h"
 #include "eval/evaluator.h"
+#include "frontend/bench.h"
 #include "frontend/console.h"
 #include "frontend/globals.h"
 #include "frontend/options.h"
@@ -25,6 +27,9 @@ std::size_t mebibytes(unsigned mib) { return std::size_t(mib) << 20; }
 } // namespace
 
 int main(int argc, char** argv) {
+    // `morvakin bench [depth]`, as engine testing frameworks call it: only the benchmark's output.
+    if (argc > 1 && std::strcmp(argv[1], "bench") == 0) return benchCommand(argc - 2, argv + 2);
+
     std::cout << "Morvakin 0.02\nInitializing...\n" << std::flush;
     init();
 
