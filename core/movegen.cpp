@@ -79,7 +79,8 @@ int Board::generateMoves(Move* moves) const {
         const Move king = Move(MOVEGEN_CASTLE_KING_I[s]) | (Move(getColorPiece(s, KING)) << 16);
         for (int castle = 1; castle <= 2; ++castle) {
             const int index = 3 * s + castle;
-            if ((castlingRights[s] & castle) && (MOVEGEN_CASTLE_MASK[index] & empty) == MOVEGEN_CASTLE_MASK[index] &&
+            if ((castlingRights[s] & castle) &&
+                (MOVEGEN_CASTLE_MASK[index] & empty) == MOVEGEN_CASTLE_MASK[index] &&
                 !isAttacked(other, MOVEGEN_CASTLE_NOTATTACKED[index]))
                 moves[n++] = king | (Move(MOVEGEN_CASTLE_KING_F[index]) << 8) | (Move(castle) << 28);
         }
@@ -100,6 +101,19 @@ bool Board::isAttacked(bool colour, uchar square) const {
 
 bool Board::isInCheck(bool colour) const {
     return isAttacked(!colour, uchar(lowestSquare(bitboards[colorKing(colour)])));
+}
+
+bool Board::exposedKing(Move m, int kingSquare) const {
+    const int mover = sideToMove ^ 1;
+    if (pieceType(movePieceCode(m)) == KING || moveIsEnPassant(m)) return isInCheck(mover);
+    const int from = moveFrom(m);
+    const Bitboard* enemy = bitboards + 8 * sideToMove;
+    const Bitboard empty = bitboards[EMPTY_SQUARES];
+    if (IS_DIRECTION_FILERANK[kingSquare][from])
+        return (rookAttacks(kingSquare, empty) & (enemy[ROOK] | enemy[QUEEN])) != 0;
+    if (IS_DIRECTION_DIAGONAL[kingSquare][from])
+        return (bishopAttacks(kingSquare, empty) & (enemy[BISHOP] | enemy[QUEEN])) != 0;
+    return false;
 }
 
 Move Board::squaresToMove(uchar from, uchar to, uchar promotion) const {
