@@ -6,7 +6,7 @@
 #include "core/types.h"
 
 class Board {
-  public:
+public:
     Bitboard bitboards[16];
     uchar sideToMove;
     uchar castlingRights[2];

@@ -79,8 +79,7 @@ int Board::generateMoves(Move* moves) const {
         const Move king = Move(MOVEGEN_CASTLE_KING_I[s]) | (Move(getColorPiece(s, KING)) << 16);
         for (int castle = 1; castle <= 2; ++castle) {
             const int index = 3 * s + castle;
-            if ((castlingRights[s] & castle) &&
-                (MOVEGEN_CASTLE_MASK[index] & empty) == MOVEGEN_CASTLE_MASK[index] &&
+            if ((castlingRights[s] & castle) && (MOVEGEN_CASTLE_MASK[index] & empty) == MOVEGEN_CASTLE_MASK[index] &&
                 !isAttacked(other, MOVEGEN_CASTLE_NOTATTACKED[index]))
                 moves[n++] = king | (Move(MOVEGEN_CASTLE_KING_F[index]) << 8) | (Move(castle) << 28);
         }

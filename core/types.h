@@ -92,7 +92,8 @@ constexpr Move makeMoveWord(int from, int to, int piece, int captured = 0, int p
            (Move(promotion) << 24);
 }
 
-constexpr char PIECE_TO_NAME[16] = {0, 'P', 'K', 'N', 0, 'B', 'R', 'Q', 0, 'p', 'k', 'n', 0, 'b', 'r', 'q'};
+constexpr char PIECE_TO_NAME[16] = {0,   'P', 'K', 'N', 0,   'B', 'R', 'Q',
+                                    0,   'p', 'k', 'n', 0,   'b', 'r', 'q'};
 
 std::string squareToName(uchar square);
 // The piece code of a type (1-7) for a colour; 0 for a type outside 1-7.

@@ -46,7 +46,7 @@ using ThinkingCallback = void (*)(int depth, int score, unsigned long long nodes
                                   unsigned long long tablebaseHits);
 
 class Searcher {
-  public:
+public:
     Board* board;
     Evaluator* evaluator;
     Tablebase* tablebase;     // may be null: no tablebase probes
@@ -171,7 +171,7 @@ class Searcher {
     // Score of the position for the side to move by the static evaluation.
     int staticScore() const;
 
-  private:
+private:
     void allocateRows();
     bool probeTablebaseInSearch(int* score);
     void reportRoot(int depth, ThinkingCallback report);
