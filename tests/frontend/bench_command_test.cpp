@@ -3,7 +3,7 @@
 // bench_signature test against bench/signature.txt.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,16 +23,23 @@ TEST(BenchCommand, EndsWithNodesAndSpeedAndNothingElse) {
     std::vector<std::string> out = lines(run.out);
     ASSERT_EQ(out.size(), 25u) << run.out;
     unsigned long long sum = 0;
-    const std::regex position(R"(position +\d+: nodes +(\d+)  score +-?\d+)");
     for (size_t i = 0; i + 1 < out.size(); ++i) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(out[i], m, position)) << out[i];
-        sum += std::stoull(m[1]);
+        int index = 0, score = 0, end = 0;
+        unsigned long long nodes = 0;
+        ASSERT_EQ(
+            std::sscanf(out[i].c_str(), "position %d: nodes %llu score %d%n", &index, &nodes, &score, &end),
+            3)
+            << out[i];
+        EXPECT_EQ(index, int(i + 1));
+        EXPECT_EQ(size_t(end), out[i].size()) << out[i];
+        sum += nodes;
     }
-    std::smatch last;
-    ASSERT_TRUE(std::regex_match(out.back(), last, std::regex(R"((\d+) nodes (\d+) nps)"))) << out.back();
-    EXPECT_EQ(std::stoull(last[1]), sum);
-    EXPECT_GT(std::stoull(last[2]), 0u);
+    unsigned long long nodes = 0, nps = 0;
+    int end = 0;
+    ASSERT_EQ(std::sscanf(out.back().c_str(), "%llu nodes %llu nps%n", &nodes, &nps, &end), 2) << out.back();
+    EXPECT_EQ(size_t(end), out.back().size()) << out.back();
+    EXPECT_EQ(nodes, sum);
+    EXPECT_GT(nps, 0u);
     EXPECT_EQ(run.out.find("Morvakin 0.02"), std::string::npos) << "no start-up banner in bench output";
 }
 
