@@ -1,119 +1,40 @@
-// Search benchmark: a fixed list of positions searched to a fixed depth. The total node count
-// (main and quiescence nodes) is the search's signature: a change that only makes the engine faster
-// leaves it unchanged (with one thread: with more, the count varies from run to run).
-// Usage: bench [depth [threads]]
-#include <chrono>
+// Search benchmark: the fixed position list of `morvakin bench` searched to a fixed depth. The total
+// node count (main and quiescence nodes) is the search's signature, recorded in bench/signature.txt:
+// a change that only makes the engine faster leaves it unchanged (with one thread: with more, the
+// count varies from run to run). Usage: bench [depth [threads]]
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 
-#include "core/board.h"
 #include "core/tables.h"
-#include "eval/evaluator.h"
-#include "search/searcher.h"
+#include "frontend/bench.h"
 #include "search/threads.h"
-
-namespace {
-
-constexpr int DEFAULT_DEPTH = 8;
-constexpr unsigned long BENCH_HASH_BYTES = 16ul << 20;
-
-constexpr const char* BENCH_POSITIONS[] = {
-    // Openings
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-    "rnbqkb1r/pp1p1ppp/4pn2/2p5/2PP4/2N5/PP2PPPP/R1BQKBNR w KQkq - 0 4",
-    "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3",
-    "rnbqkb1r/ppp2ppp/4pn2/3p4/2PP4/2N5/PP2PPPP/R1BQKBNR w KQkq - 2 4",
-    "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R w KQkq - 6 5",
-    // Middlegames
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-    "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 1 8",
-    "r2q1rk1/ppp2ppp/2np1n2/2b1p1B1/2B1P1b1/2NP1N2/PPP2PPP/R2Q1RK1 w - - 4 8",
-    "2rq1rk1/pb1nbppp/1p2pn2/2pp4/2PP4/1PN1PN2/PB2BPPP/2RQ1RK1 w - - 4 11",
-    "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 w - - 1 13",
-    "rnbq1rk1/ppp1ppbp/3p1np1/8/2PPP3/2N2N2/PP2BPPP/R1BQK2R b KQ - 3 6",
-    // Tactics
-    "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4",
-    "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1",
-    "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1",
-    "2kr3r/pp1q1ppp/2n1b3/3pP3/3P4/P1PB1N2/2Q2PPP/R4RK1 w - - 0 1",
-    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
-    // Endgames
-    "8/8/4k3/8/2p5/8/B2P2K1/8 w - - 0 1",
-    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-    "8/8/1p1k4/5ppp/PPK1p3/6P1/5PP1/8 b - - 0 1",
-    "6k1/6p1/6Pp/ppp5/3pn2P/1P3K2/1PP2P2/8 b - - 0 1",
-    "8/5k2/8/3K4/8/8/4R3/8 w - - 0 1",
-    "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1",
-    "8/6pk/1p6/8/PP3p1p/5P2/4KP1q/3Q4 w - - 0 1",
-    "8/3k4/8/8/2N1b3/8/5K2/8 w - - 0 1",
-};
-
-// CPU time of this thread: on a shared, busy machine the wall clock measures the neighbours too.
-double threadSeconds() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     init();
-    int depth = DEFAULT_DEPTH;
+    int depth = BENCH_DEFAULT_DEPTH;
     int threads = 1;
-    for (int k = 1; k < argc && k <= 2; k++) {
-        char* end = nullptr;
-        long value = std::strtol(argv[k], &end, 10);
-        const long high = k == 1 ? 64 : MAX_SEARCH_THREADS;
-        if (end == argv[k] || *end != '\0' || value < 1 || value > high || argc > 3) {
-            std::fprintf(stderr, "usage: bench [depth 1-64 [threads 1-%d]]\n", MAX_SEARCH_THREADS);
-            return 2;
-        }
-        (k == 1 ? depth : threads) = int(value);
+    if (argc > 3 || (argc >= 2 && !parseBenchDepth(argv[1], depth)) ||
+        (argc == 3 && !parseBenchThreads(argv[2], threads))) {
+        std::fprintf(stderr, "usage: bench [depth 1-%d [threads 1-%d]]\n", BENCH_MAX_DEPTH,
+                     MAX_SEARCH_THREADS);
+        return 2;
     }
 
-    static Board board;
-    static Evaluator evaluator(board);
-    Searcher searcher(&board, &evaluator, nullptr, nullptr);
-    if (!searcher.resizeHashTable(BENCH_HASH_BYTES, true)) return 1;
-    static SearchThreads helpers;
-    searcher.helpers = &helpers;
-    if (!helpers.setThreads(threads)) return 1;
-
-    unsigned long long totalNodes = 0;
-    double totalSeconds = 0;
-    double totalCpuSeconds = 0;
-    int index = 0;
-    for (const char* fen : BENCH_POSITIONS) {
-        index++;
-        if (!board.setFen(fen)) {
-            std::fprintf(stderr, "bad position %d: %s\n", index, fen);
-            return 1;
-        }
-        evaluator.initMaterial();
-        searcher.prepareSearch();
-        searcher.startClock(0, 0);
-        searcher.generateRootMoves();
-        auto start = std::chrono::steady_clock::now();
-        double cpuStart = threadSeconds();
-        searcher.iterativeDeepening(depth, false, nullptr, nullptr);
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        totalCpuSeconds += threadSeconds() - cpuStart;
-        unsigned long long positionNodes = searcher.nodes + searcher.quiescenceNodes + searcher.helperNodes;
-        totalNodes += positionNodes;
-        totalSeconds += seconds;
-        std::printf("position %2d: nodes %10llu  score %6d\n", index, positionNodes,
-                    searcher.rootHasMove() ? searcher.rootScores[0] : 0);
-    }
+    BenchResult r = runBench(depth, threads, stdout);
+    if (!r.ok) return 1;
     if (threads == 1)
-        std::printf("depth %d, %d positions\n", depth, index);
+        std::printf("depth %d, %d positions\n", depth, r.positions);
     else
-        std::printf("depth %d, %d positions, %d threads\n", depth, index, threads);
-    std::printf("Total nodes: %llu\n", totalNodes);
-    std::printf("Time (s): %.3f wall, %.3f CPU\n", totalSeconds, totalCpuSeconds);
+        std::printf("depth %d, %d positions, %d threads\n", depth, r.positions, threads);
+    std::printf("Total nodes: %llu\n", r.nodes);
+    std::printf("Time (s): %.3f wall, %.3f CPU\n", r.wallSeconds, r.cpuSeconds);
     std::printf("Nodes/second: %.0f (CPU time), %.0f (wall clock)\n",
-                totalCpuSeconds > 0 ? totalNodes / totalCpuSeconds : 0.0,
-                totalSeconds > 0 ? totalNodes / totalSeconds : 0.0);
+                r.cpuSeconds > 0 ? r.nodes / r.cpuSeconds : 0.0,
+                r.wallSeconds > 0 ? r.nodes / r.wallSeconds : 0.0);
+    // The recorded signature belongs to the default depth.
+    if (depth == BENCH_DEFAULT_DEPTH && threads == 1 && r.nodes != MORVAKIN_BENCH_SIGNATURE) {
+        std::printf("signature changed: recorded %llu in bench/signature.txt\n",
+                    (unsigned long long)MORVAKIN_BENCH_SIGNATURE);
+        return 3;
+    }
     return 0;
 }

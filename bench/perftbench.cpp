@@ -1,11 +1,13 @@
-// Perft speed: leaf nodes, seconds and leaf nodes per second on two standard positions.
+// Perft speed: leaf nodes, seconds and leaf nodes per second on two standard positions, or on one
+// given position. Usage: perftbench [depth "fen"]
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/perft.h"
 #include "core/tables.h"
 
-int main() {
+int main(int argc, char** argv) {
     init();
     struct Case {
         const char* fen;
@@ -14,11 +16,23 @@ int main() {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 6},
         {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5},
     };
+    int count = 2;
+    if (argc == 3) {
+        cases[0] = {argv[2], std::atoi(argv[1])};
+        count = 1;
+    } else if (argc != 1) {
+        std::fprintf(stderr, "usage: perftbench [depth \"fen\"]\n");
+        return 2;
+    }
     static Board board;
     std::uint64_t total = 0;
     double totalSeconds = 0;
-    for (const Case& c : cases) {
-        board.setFen(c.fen);
+    for (int i = 0; i < count; ++i) {
+        const Case& c = cases[i];
+        if (!board.setFen(c.fen) || c.depth < 1 || c.depth > MAX_PERFT_DEPTH) {
+            std::fprintf(stderr, "bad case: depth %d, %s\n", c.depth, c.fen);
+            return 2;
+        }
         auto start = std::chrono::steady_clock::now();
         std::uint64_t leaves = perft(&board, c.depth, false);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -35,6 +35,10 @@ public:
     int generateMoves(Move* moves) const;
     bool isAttacked(bool colour, uchar square) const;
     bool isInCheck(bool colour) const;
+    // After m was made by the side that has just moved, out of a position where its king (then on
+    // kingSquare) was not in check: whether that king is attacked now. Only a king move, an en
+    // passant capture or a piece leaving a line through the king can have exposed it.
+    bool exposedKing(Move m, int kingSquare) const;
     Move squaresToMove(uchar from, uchar to, uchar promotion) const;
     Move squaresToMove(uchar from, uchar to) const;
 

@@ -20,7 +20,12 @@ void Board::insertPiece(uchar piece, uchar square) {
     key ^= ZOBRIST_SQUARE_PIECE[square][0] ^ ZOBRIST_SQUARE_PIECE[square][piece];
 }
 
-void Board::movePiece(uchar from, uchar to) {
+namespace {
+
+// The body of Board::movePiece, inlined into move().
+[[gnu::always_inline]] inline void shiftPiece(Board& b, uchar from, uchar to) {
+    Bitboard* bitboards = b.bitboards;
+    uchar* mailbox = b.mailbox;
     Bitboard fromBit = SQUARE_TO_BITBOARD[from], toBit = SQUARE_TO_BITBOARD[to];
     uchar taken = mailbox[to];
     if (taken) {
@@ -35,9 +40,13 @@ void Board::movePiece(uchar from, uchar to) {
     bitboards[OCCUPIED_SQUARES] = ~bitboards[EMPTY_SQUARES];
     mailbox[from] = 0;
     mailbox[to] = piece;
-    key ^= ZOBRIST_SQUARE_PIECE[from][piece] ^ ZOBRIST_SQUARE_PIECE[from][0] ^
-           ZOBRIST_SQUARE_PIECE[to][taken] ^ ZOBRIST_SQUARE_PIECE[to][piece];
+    b.key ^= ZOBRIST_SQUARE_PIECE[from][piece] ^ ZOBRIST_SQUARE_PIECE[from][0] ^
+             ZOBRIST_SQUARE_PIECE[to][taken] ^ ZOBRIST_SQUARE_PIECE[to][piece];
 }
+
+} // namespace
+
+void Board::movePiece(uchar from, uchar to) { shiftPiece(*this, from, to); }
 
 namespace {
 
@@ -72,14 +81,46 @@ inline void placeQuiet(Board& b, uchar piece, uchar square) {
 
 constexpr uchar CASTLE_ROOK_CORNER[6] = {0, 7, 0, 0, 63, 56};
 
+// Rights lost by moving a king or rook or by capturing a rook in its corner.
+void loseCastlingRights(uchar* castlingRights, Move m) {
+    const int from = moveFrom(m), to = moveTo(m);
+    switch (movePieceCode(m)) {
+    case WHITE_KING:
+        castlingRights[0] = 0;
+        break;
+    case BLACK_KING:
+        castlingRights[1] = 0;
+        break;
+    case WHITE_ROOK:
+        if (from == 0) castlingRights[0] &= ~2;
+        if (from == 7) castlingRights[0] &= ~1;
+        break;
+    case BLACK_ROOK:
+        if (from == 56) castlingRights[1] &= ~2;
+        if (from == 63) castlingRights[1] &= ~1;
+        break;
+    default:
+        break;
+    }
+    if (moveCaptured(m)) {
+        if (to == 0) castlingRights[0] &= ~2;
+        if (to == 7) castlingRights[0] &= ~1;
+        if (to == 56) castlingRights[1] &= ~2;
+        if (to == 63) castlingRights[1] &= ~1;
+    }
+}
+
 } // namespace
 
 void Board::move(Move m) {
     // The histories hold MAX_GAME_PLIES entries: callers check canMakeMove() first.
     saveState();
 
-    key ^= ZOBRIST_CASTLE[castlingRights[0]] ^ ZOBRIST_CASTLE[4 + castlingRights[1]] ^
-           ZOBRIST_EPSQUARE[epSquare] ^ ZOBRIST_MOVE[sideToMove];
+    // The side, en passant and castling parts of the key change by XOR of old and new: the side
+    // always, the other two only when they change.
+    const uchar oldEpSquare = epSquare;
+    const uchar oldRights[2] = {castlingRights[0], castlingRights[1]};
+    key ^= ZOBRIST_MOVE[0] ^ ZOBRIST_MOVE[1];
     ++halfmoveClock;
     ++ply;
     epSquare = 0;
@@ -89,50 +130,33 @@ void Board::move(Move m) {
     const int piece = movePieceCode(m), colour = piece >> 3;
     if (const int castle = moveCastle(m)) {
         const int index = 3 * colour + castle;
-        movePiece(MOVEGEN_CASTLE_KING_I[colour], MOVEGEN_CASTLE_KING_F[index]);
-        movePiece(CASTLE_ROOK_CORNER[index], MOVEGEN_CASTLE_NOTATTACKED[index]);
+        shiftPiece(*this, MOVEGEN_CASTLE_KING_I[colour], MOVEGEN_CASTLE_KING_F[index]);
+        shiftPiece(*this, CASTLE_ROOK_CORNER[index], MOVEGEN_CASTLE_NOTATTACKED[index]);
         castlingRights[colour] = 0;
     } else if (moveIsEnPassant(m)) {
         clearSquare(*this, uchar(to > 31 ? to - 8 : to + 8));
-        movePiece(from, to);
+        shiftPiece(*this, from, to);
     } else if (const int promotion = movePromotion(m)) {
         clearSquare(*this, from);
         insertPiece(uchar(promotion), to);
     } else {
-        movePiece(from, to);
+        shiftPiece(*this, from, to);
     }
 
     if (moveCaptured(m)) halfmoveClock = 0;
-    switch (piece) {
-    case WHITE_PAWN:
+    if (pieceType(piece) == PAWN) {
         halfmoveClock = 0;
-        if (to - from == 16) epSquare = uchar(to - 8);
-        break;
-    case BLACK_PAWN:
-        halfmoveClock = 0;
-        if (from - to == 16) epSquare = uchar(to + 8);
-        break;
-    case WHITE_KING: castlingRights[0] = 0; break;
-    case BLACK_KING: castlingRights[1] = 0; break;
-    case WHITE_ROOK:
-        if (from == 0) castlingRights[0] &= ~2;
-        if (from == 7) castlingRights[0] &= ~1;
-        break;
-    case BLACK_ROOK:
-        if (from == 56) castlingRights[1] &= ~2;
-        if (from == 63) castlingRights[1] &= ~1;
-        break;
-    default: break;
+        if (piece == WHITE_PAWN && to - from == 16) epSquare = uchar(to - 8);
+        if (piece == BLACK_PAWN && from - to == 16) epSquare = uchar(to + 8);
     }
-    if (moveCaptured(m)) {
-        if (to == 0) castlingRights[0] &= ~2;
-        if (to == 7) castlingRights[0] &= ~1;
-        if (to == 56) castlingRights[1] &= ~2;
-        if (to == 63) castlingRights[1] &= ~1;
-    }
+    // Without castling rights there are none to lose.
+    if (castlingRights[0] | castlingRights[1]) loseCastlingRights(castlingRights, m);
 
-    key ^= ZOBRIST_MOVE[sideToMove] ^ ZOBRIST_EPSQUARE[epSquare] ^ ZOBRIST_CASTLE[castlingRights[0]] ^
-           ZOBRIST_CASTLE[4 + castlingRights[1]];
+    key ^= ZOBRIST_EPSQUARE[oldEpSquare] ^ ZOBRIST_EPSQUARE[epSquare];
+    if (castlingRights[0] != oldRights[0])
+        key ^= ZOBRIST_CASTLE[oldRights[0]] ^ ZOBRIST_CASTLE[castlingRights[0]];
+    if (castlingRights[1] != oldRights[1])
+        key ^= ZOBRIST_CASTLE[4 + oldRights[1]] ^ ZOBRIST_CASTLE[4 + castlingRights[1]];
 }
 
 void Board::undoMove(Move m) {

@@ -102,6 +102,19 @@ bool Board::isInCheck(bool colour) const {
     return isAttacked(!colour, uchar(lowestSquare(bitboards[colorKing(colour)])));
 }
 
+bool Board::exposedKing(Move m, int kingSquare) const {
+    const int mover = sideToMove ^ 1;
+    if (pieceType(movePieceCode(m)) == KING || moveIsEnPassant(m)) return isInCheck(mover);
+    const int from = moveFrom(m);
+    const Bitboard* enemy = bitboards + 8 * sideToMove;
+    const Bitboard empty = bitboards[EMPTY_SQUARES];
+    if (IS_DIRECTION_FILERANK[kingSquare][from])
+        return (rookAttacks(kingSquare, empty) & (enemy[ROOK] | enemy[QUEEN])) != 0;
+    if (IS_DIRECTION_DIAGONAL[kingSquare][from])
+        return (bishopAttacks(kingSquare, empty) & (enemy[BISHOP] | enemy[QUEEN])) != 0;
+    return false;
+}
+
 Move Board::squaresToMove(uchar from, uchar to, uchar promotion) const {
     from &= 63;
     to &= 63;

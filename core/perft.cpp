@@ -1,5 +1,7 @@
 #include "core/perft.h"
 
+#include "core/tables.h"
+
 Move moves[MAX_PERFT_DEPTH + 1][256];
 std::uint64_t moveless, promotions, castles, capts, eps;
 
@@ -10,10 +12,15 @@ std::uint64_t perftRecursive(Board* board, int depth) {
     Move* row = moves[depth];
     const int n = board->generateMoves(row);
     const bool mover = board->sideToMove;
+    // Out of check, most moves cannot expose the king: exposedKing tests only the lines that can.
+    const bool inCheck = board->isInCheck(mover);
+    const int king = lowestSquare(board->bitboards[colorKing(mover)]);
     std::uint64_t count = 0;
     for (int i = 0; i < n; ++i) {
         board->move(row[i]);
-        if (!board->isInCheck(mover)) count += perftRecursive(board, depth - 1);
+        const bool attacked = inCheck ? board->isInCheck(mover) : board->exposedKing(row[i], king);
+        // A legal move at the last level is a leaf: counted here, without a call for it.
+        if (!attacked) count += depth == 1 ? 1 : perftRecursive(board, depth - 1);
         board->undoMove(row[i]);
     }
     return count;

@@ -96,4 +96,7 @@ constexpr char PIECE_TO_NAME[16] = {0,   'P', 'K', 'N', 0,   'B', 'R', 'Q',
                                     0,   'p', 'k', 'n', 0,   'b', 'r', 'q'};
 
 std::string squareToName(uchar square);
-uchar getColorPiece(bool colour, uchar type);
+// The piece code of a type (1-7) for a colour; 0 for a type outside 1-7.
+constexpr uchar getColorPiece(bool colour, uchar type) {
+    return (type == 0 || type > 7) ? uchar(0) : uchar(type | (int(colour) << 3));
+}

@@ -1,12 +1,14 @@
 // Start-up: tables, command line, table sizes, tablebases and book, then one front end.
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "core/tables.h"
 #include "eval/evaluator.h"
+#include "frontend/bench.h"
 #include "frontend/console.h"
 #include "frontend/globals.h"
 #include "frontend/options.h"
@@ -27,6 +29,9 @@ std::size_t mebibytes(unsigned mib) { return std::size_t(mib) << 20; }
 } // namespace
 
 int main(int argc, char** argv) {
+    // `morvakin bench [depth]`, as engine testing frameworks call it: only the benchmark's output.
+    if (argc > 1 && std::strcmp(argv[1], "bench") == 0) return benchCommand(argc - 2, argv + 2);
+
     // --help and --version print only what they ask for; every other command line starts the engine.
     switch (findInfoRequest(argc, argv)) {
     case INFO_HELP:

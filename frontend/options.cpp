@@ -179,6 +179,10 @@ void printUsage(std::ostream& out) {
            "  --help                     print this help and exit\n"
            "  --version                  print the name and version and exit\n"
            "\n"
+           "  morvakin bench [DEPTH [THREADS]]\n"
+           "                             the search benchmark (depth 8, one thread): one line per\n"
+           "                             position, then \"N nodes M nps\"\n"
+           "\n"
            "Paths are relative to the folder the program starts in. A missing book or tablebase\n"
            "folder is no error: the engine then plays without it. Unknown options are reported\n"
            "and ignored.\n";

@@ -114,6 +114,8 @@ int Searcher::quiescenceSearch(int alpha, int beta, Move* bestMove, bool cutNode
 
     int bestPos = 0;
     bool searchedOne = false;
+    // Not in check here (that case went to search above): only lines through the king can open.
+    const int kingSquare = lowestSquare(b.bitboards[colorKing(side)]);
     for (int k = 0; k < n; k++) {
         int top = k;
         for (int q = k + 1; q < n; q++)
@@ -125,7 +127,7 @@ int Searcher::quiescenceSearch(int alpha, int beta, Move* bestMove, bool cutNode
         const Move m = list[k];
         b.move(m);
         evaluator->moveMade(m);
-        if (b.isInCheck(side)) {
+        if (b.exposedKing(m, kingSquare)) {
             b.undoMove(m);
             evaluator->undoMove(m);
             continue;

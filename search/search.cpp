@@ -133,6 +133,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
     std::uint64_t firstSuccess = 0, firstTried = 0;
     MoveType type;
     Move m;
+    const int kingSquare = lowestSquare(b.bitboards[colorKing(side)]);
     while ((m = order.getNextMove(type)) != NO_MOVE) {
         i++;
         const unsigned hm = m & 0xFFFF;
@@ -142,7 +143,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
         }
         b.move(m);
         evaluator->moveMade(m);
-        if (b.isInCheck(side)) {
+        if (inCheck ? b.isInCheck(side) : b.exposedKing(m, kingSquare)) {
             b.undoMove(m);
             evaluator->undoMove(m);
         } else {

@@ -31,6 +31,7 @@ Searcher::~Searcher() {
     delete[] historySuccess;
     delete[] historyTried;
     delete[] pvTable;
+    delete[] evalCache;
 }
 
 void Searcher::allocateRows() {
@@ -40,9 +41,19 @@ void Searcher::allocateRows() {
     historySuccess = new std::uint64_t[HISTORY_SIZE]();
     historyTried = new std::uint64_t[HISTORY_SIZE]();
     pvTable = new Move[MAX_SEARCH_PLY][MAX_SEARCH_PLY]();
+    evalCache = new EvalCacheEntry[EVAL_CACHE_ENTRIES]();
 }
 
 int Searcher::staticScore() const {
-    int e = evaluator->evaluate();
+    const std::uint64_t key = board->key;
+    EvalCacheEntry& entry = evalCache[key & (EVAL_CACHE_ENTRIES - 1)];
+    int e;
+    if (entry.key == key && key != 0) {
+        e = entry.score;
+    } else {
+        e = evaluator->evaluate();
+        entry.key = key;
+        entry.score = e;
+    }
     return board->sideToMove == WHITE ? e : -e;
 }

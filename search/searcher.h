@@ -27,6 +27,13 @@ constexpr int MAX_MOVES = 256;                    // moves per node list
 constexpr int MAX_SEARCH_PLY = 1000;              // rows and columns of the principal-variation table
 constexpr int PLY_ROWS = MAX_GAME_PLIES + 1;      // per-ply rows, indexed by the board's game ply 0..2000
 constexpr int HISTORY_SIZE = 65536;               // history tables, indexed by from + 256 x to
+constexpr unsigned EVAL_CACHE_ENTRIES = 1u << 16; // static evaluations kept by position key (1 MiB)
+
+// A static evaluation (White's point of view) of the position with this key; key 0: empty.
+struct EvalCacheEntry {
+    std::uint64_t key;
+    int score;
+};
 
 constexpr int PIECE_VALUES_SEE[8] = {0, 100, 99900, 300, 0, 300, 500, 900};
 constexpr int PIECE_VALUES[8] = {0, 100, 99900, 300, 0, 300, 500, 1000};
@@ -52,6 +59,10 @@ public:
     int hashGeneration = 0;
     std::uint64_t hashEntryCount = 0;
     std::uint64_t hashMask = 0;
+
+    // The evaluation depends on the position alone, and a search meets the same positions again
+    // (each iteration, transpositions): their scores are kept here by key.
+    EvalCacheEntry* evalCache;
 
     // Per-ply rows indexed by the board's game ply, and the history counters.
     Move (*moveLists)[MAX_MOVES];

@@ -283,3 +283,32 @@ TEST(QuiescenceSearch, GeneratesCapturesAndPromotionsInTheirGroups) {
 }
 
 } // namespace
+
+// Static scores are kept by position key: a position met again (after take-backs, or the same
+// pieces with the other side to move) must get exactly the evaluation's score for the side to move.
+TEST(PrincipalVariationSearch, StaticScoresOfPositionsMetAgainAreTheEvaluations) {
+    SearchEngine& e = engine();
+    e.set("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    const char* line[] = {"e5f7", "e8f7", "d5e6", "f7e6", "f3f6", "g7f6"};
+    std::vector<Move> played;
+    auto expectExact = [&](const char* where) {
+        const int e0 = e.evaluator.evaluate();
+        EXPECT_EQ(e.searcher.staticScore(), e.board.sideToMove == WHITE ? e0 : -e0)
+            << where << " " << e.board.getFen();
+    };
+    for (int round = 0; round < 2; round++) { // the second round meets every position again
+        for (const char* text : line) {
+            expectExact("before");
+            e.board.makeNullMove(); // the same pieces, the other side to move
+            expectExact("null move");
+            e.board.undoNullMove();
+            played.push_back(e.move(text));
+            e.play(text);
+        }
+        for (; !played.empty(); played.pop_back()) {
+            expectExact("take-back");
+            e.board.undoMove(played.back());
+            e.evaluator.undoMove(played.back());
+        }
+    }
+}
