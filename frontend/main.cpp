@@ -11,6 +11,7 @@
 #include "frontend/globals.h"
 #include "frontend/options.h"
 #include "frontend/tuning.h"
+#include "frontend/uci.h"
 #include "frontend/xboard.h"
 #include "knowledge/book.h"
 #include "knowledge/tablebase.h"
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
         break;
     case MODE_EVALUATOR_LIST:
         evaluatorListMoves();
+        break;
+    case MODE_UCI:
+        uciProtocol();
         break;
     default:
         console();

@@ -24,6 +24,7 @@ void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorPa
         {"mode-evaluatortest", no_argument, nullptr, 'e'},
         {"mode-evaluatorlist", no_argument, nullptr, 'l'},
         {"mode-standard", no_argument, nullptr, 'd'},
+        {"mode-uci", no_argument, nullptr, 'u'}, // xboard mode also hands over on a first "uci"
         {"ttsize", required_argument, nullptr, 't'},
         {"ptsize", required_argument, nullptr, 'P'},
         {"gavsize", required_argument, nullptr, 'g'},
@@ -36,7 +37,7 @@ void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorPa
     optind = 0; // start a fresh scan (GNU and MinGW), so the parser may run more than once
     int index = 0;
     int c;
-    while ((c = getopt_long(argc, argv, "xpeld", longOptions, &index)) != -1) {
+    while ((c = getopt_long(argc, argv, "xpeldu", longOptions, &index)) != -1) {
         switch (c) {
         case 'x':
             mode = MODE_XBOARD;
@@ -49,6 +50,9 @@ void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorPa
             break;
         case 'd':
             mode = MODE_STANDARD;
+            break;
+        case 'u':
+            mode = MODE_UCI;
             break;
         case 'p':
             readEvaluatorParams = true;

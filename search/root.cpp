@@ -67,11 +67,13 @@ bool Searcher::probeRootTablebase(int* score, ThinkingCallback report) {
 
 Move Searcher::rootBestMove() const { return rootHasMove() ? moveLists[rootPly][0] : NO_MOVE; }
 
-void Searcher::reportRoot(int depth, ThinkingCallback report) {
+void Searcher::reportRoot(int depth, int bound, ThinkingCallback report) {
     copyPvRow(pvTable, 0, 1, 0);
+    reportBound = bound;
     if (report)
         report(depth, rootScores[0], nodes, pvTable[0], (unsigned long long)((now() - startTime) / 1000),
                maxPly - rootPly, tbHits);
+    if (stopScore != 0 && rootScores[0] >= stopScore) aborted.store(true);
 }
 
 void Searcher::iterativeDeepening(int maxDepth, bool timed, ThinkingCallback report, std::ostream* trace) {
@@ -107,6 +109,7 @@ void Searcher::iterativeDeepening(int maxDepth, bool timed, ThinkingCallback rep
             }
 
             bool newBest = false;
+            int bound = BOUND_EXACT; // of the score m holds: a failure cut short leaves a bound
             if (d == 1) {
                 // Every move gets an exact score in the full window.
                 scores[i] = -search(alpha, cap, 0, nullptr, false);
@@ -136,6 +139,7 @@ void Searcher::iterativeDeepening(int maxDepth, bool timed, ThinkingCallback rep
                         break;
                     }
                     if (s <= lower && lower > alpha) {
+                        bound = BOUND_UPPER;
                         lowerFails++;
                         lowerWidth = ASP_DIFF[std::min(lowerFails, 2)];
                         continue;
@@ -148,6 +152,7 @@ void Searcher::iterativeDeepening(int maxDepth, bool timed, ThinkingCallback rep
                         }
                         upperFails++;
                         scores[i] = s;
+                        bound = BOUND_LOWER;
                         continue;
                     }
                     if (s > alpha) {
@@ -158,6 +163,7 @@ void Searcher::iterativeDeepening(int maxDepth, bool timed, ThinkingCallback rep
                         prev = alpha;
                     }
                     scores[i] = s;
+                    bound = BOUND_EXACT;
                     break;
                 }
             }
@@ -182,9 +188,9 @@ void Searcher::iterativeDeepening(int maxDepth, bool timed, ThinkingCallback rep
                     std::swap(scores[position - 1], scores[position]);
                     position--;
                 }
-                if (position == 0) reportRoot(d, report);
+                if (position == 0) reportRoot(d, bound, report);
             } else if (i == 0) {
-                reportRoot(d, report);
+                reportRoot(d, bound, report);
             }
             if (trace)
                 *trace << " new position " << position << " Nodes so far " << nodes << " Time elapsed (us): "
@@ -211,6 +217,11 @@ void Searcher::iterativeDeepening(int maxDepth, bool timed, ThinkingCallback rep
         if (trace) {
             outputSearchStats(*trace);
             if (d != 1 && aborted.load()) *trace << " # Search interrupted.\n";
+        }
+        if (reportIterations && report && !aborted.load() && scores[0] > ILLEGAL_ROOT_SCORE) {
+            reportBound = BOUND_EXACT;
+            report(d, scores[0], nodes, pvTable[0], (unsigned long long)((now() - startTime) / 1000),
+                   maxPly - rootPly, tbHits);
         }
         if ((d != 1 && aborted.load()) || alpha >= cap) break;
 
