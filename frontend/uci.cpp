@@ -52,6 +52,9 @@ bool ownBook = true;
 bool ponderOption = false; // the interface may ponder; the time allotment does not depend on it
 std::int64_t moveOverheadMs = 0;
 bool ponderSearch = false; // the running search came from "go ponder" and has not been hit yet
+// The last search has sent its bestmove: an interface may go on at once, while the thread is still
+// on its way to idle.
+std::atomic<bool> searchAnswered{true};
 
 Board uciBoard; // the interface's position: the last "position" that was accepted
 
@@ -166,6 +169,7 @@ Move parseMove(Board& b, const std::string& text) {
                                          : 0;
         if (type == 0) return NO_MOVE;
         m = b.squaresToMove(from, to, getColorPiece(b.sideToMove, uchar(type)));
+        if (movePromotion(m) == 0) return NO_MOVE; // a letter on a move that promotes nothing
     } else {
         m = b.squaresToMove(from, to); // a promotion without its letter becomes a queen
     }
@@ -223,6 +227,15 @@ void sendInfo(int depth, int score, unsigned long long nodes, Move* pv, unsigned
 }
 
 void sendBestMove(Move best, Move reply) {
+    searchAnswered = true;
+    // The totals of the whole search, which may have gone on after the last line (a node limit
+    // stops it at a clock poll, not at a report).
+    const unsigned long long total = searcher.nodes + searcher.quiescenceNodes;
+    const unsigned long long timeUs =
+        (unsigned long long)std::max<std::int64_t>((Searcher::now() - searcher.startTime) / 1000, 0);
+    send("info nodes " + std::to_string(total) + " nps " +
+         std::to_string(timeUs > 0 ? total * 1000000 / timeUs : 0) + " time " +
+         std::to_string(timeUs / 1000) + " hashfull " + std::to_string(searcher.hashFullPermille()));
     std::string line = "bestmove " + (best == NO_MOVE ? std::string("0000") : moveToString(best));
     if (best != NO_MOVE && reply != NO_MOVE) line += " ponder " + moveToString(reply);
     send(line);
@@ -241,8 +254,8 @@ class UciOption {
     void (*apply)(std::int64_t number, const std::string& text); // number for check (0/1) and spin
 };
 
-constexpr std::int64_t HASH_MAX_MIB =
-    std::min<std::uint64_t>(32768, std::numeric_limits<unsigned long>::max() / MIB);
+// The same bounds on every target; a size a 32-bit target cannot address is refused when asked for.
+constexpr std::int64_t HASH_MAX_MIB = 32768;
 constexpr std::int64_t TABLE_MAX_MIB = 1024;
 constexpr std::int64_t MAX_MOVE_OVERHEAD = 10000;
 
@@ -358,10 +371,11 @@ void sendIdentity() {
 // setoption name <id> [value <x>]: the name runs up to the word "value"; the value is the rest of the
 // line as written (paths may hold spaces).
 void setOption(const std::vector<Word>& words, const std::string& line) {
-    if (player.state.load() != STATE_IDLE) {
+    if (player.state.load() != STATE_IDLE && !searchAnswered) {
         note("setoption is ignored while a search runs");
         return;
     }
+    player.forceStopThinking(); // waits for a thread that has answered and is ending
     if (words.size() < 3 || words[1].text != "name") {
         note("setoption needs: name <id> [value <x>]");
         return;
@@ -560,6 +574,7 @@ void go(const std::vector<Word>& words) {
     if (infinite) limit = extra = 0;
     limits.hold = infinite || ponder;
     ponderSearch = ponder;
+    searchAnswered = false;
     player.startSearch(limits, limit, extra);
 }
 
