@@ -14,6 +14,7 @@
 #include "frontend/options.h"
 #include "frontend/tuning.h"
 #include "frontend/version.h"
+#include "frontend/uci.h"
 #include "frontend/xboard.h"
 #include "knowledge/book.h"
 #include "knowledge/tablebase.h"
@@ -77,6 +78,9 @@ int main(int argc, char** argv) {
         break;
     case MODE_EVALUATOR_LIST:
         evaluatorListMoves();
+        break;
+    case MODE_UCI:
+        uciProtocol();
         break;
     default:
         console();

@@ -15,13 +15,14 @@
 
 namespace {
 
-constexpr char SHORT_OPTIONS[] = "xpeld";
+constexpr char SHORT_OPTIONS[] = "xpeldu";
 
 const option LONG_OPTIONS[] = {
     {"mode-xboard", no_argument, nullptr, 'x'},
     {"mode-evaluatortest", no_argument, nullptr, 'e'},
     {"mode-evaluatorlist", no_argument, nullptr, 'l'},
     {"mode-standard", no_argument, nullptr, 'd'},
+    {"mode-uci", no_argument, nullptr, 'u'}, // xboard mode also hands over on a first "uci"
     {"ttsize", required_argument, nullptr, 't'},
     {"ptsize", required_argument, nullptr, 'P'},
     {"gavsize", required_argument, nullptr, 'g'},
@@ -73,6 +74,9 @@ void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorPa
             break;
         case 'd':
             mode = MODE_STANDARD;
+            break;
+        case 'u':
+            mode = MODE_UCI;
             break;
         case 'p':
             readEvaluatorParams = true;
@@ -150,6 +154,7 @@ void printUsage(std::ostream& out) {
            "Modes (the last one given wins):\n"
            "  -x, --mode-xboard          xboard protocol (the default)\n"
            "  -d, --mode-standard        development console\n"
+           "  -u, --mode-uci             UCI protocol (xboard mode also switches on a first \"uci\")\n"
            "  -e, --mode-evaluatortest   quiescence score of each FEN line read\n"
            "  -l, --mode-evaluatorlist   evaluation feature line of every quiet position of the game\n"
            "                             records read\n"

@@ -11,6 +11,7 @@ enum StartMode {
     MODE_XBOARD = 1,         // xboard protocol driver (the default)
     MODE_EVALUATOR_TEST = 2, // quiescence score of each FEN line
     MODE_EVALUATOR_LIST = 3, // feature line of each quiet position of game records
+    MODE_UCI = 4,            // UCI protocol driver
 };
 
 // Largest table size in MiB accepted from the command line. The byte counts are formed in the

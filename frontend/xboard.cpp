@@ -4,14 +4,6 @@
 // stream never stays in a failed state while the loop goes on.
 #include "frontend/xboard.h"
 
-#if defined(_WIN32)
-#define NOMINMAX
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -25,7 +17,9 @@
 #include "eval/evaluator.h"
 #include "frontend/globals.h"
 #include "frontend/output.h"
+#include "frontend/tablesize.h"
 #include "frontend/version.h"
+#include "frontend/uci.h"
 #include "knowledge/book.h"
 #include "knowledge/tablebase.h"
 #include "search/player.h"
@@ -37,7 +31,6 @@ namespace {
 constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr std::int64_t MICROSECONDS_PER_SECOND = 1000000;
 constexpr std::int64_t MICROSECONDS_PER_MINUTE = 60 * MICROSECONDS_PER_SECOND;
-constexpr std::uint64_t MIB = std::uint64_t(1) << 20;
 // Bounds on the interface's numbers, so that no product below can overflow: a billion minutes or
 // seconds, and clocks of about 300 years.
 constexpr std::int64_t MAX_TIME_UNITS = 1000000000;
@@ -230,27 +223,6 @@ void sendFeatures() {
     writeOutput(line);
 }
 
-// The memory of the machine in bytes (0 when unknown): a table larger than this can never be filled.
-std::uint64_t physicalMemory() {
-#if defined(_WIN32)
-    MEMORYSTATUSEX status;
-    status.dwLength = sizeof(status);
-    return GlobalMemoryStatusEx(&status) ? std::uint64_t(status.ullTotalPhys) : 0;
-#else
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGE_SIZE);
-    return pages > 0 && pageSize > 0 ? std::uint64_t(pages) * std::uint64_t(pageSize) : 0;
-#endif
-}
-
-// A byte count of `mib` MiB that fits a parameter whose largest value is `limit` and the machine.
-bool tableBytes(std::uint64_t mib, std::uint64_t limit, std::uint64_t& bytes) {
-    if (mib > limit / MIB) return false;
-    bytes = mib * MIB;
-    const std::uint64_t memory = physicalMemory();
-    return memory == 0 || bytes <= memory;
-}
-
 void tellUserError(const std::string& what) {
     writeOutput("\ntellusererror Could not allocate " + what + ".\n");
 }
@@ -402,7 +374,15 @@ void xboardProtocol() {
 
     std::string word;
     std::int64_t n = 0;
+    bool firstWord = true;
     while (readWord(word)) {
+        if (firstWord && word == "uci") {
+            // A UCI interface starts the engine without arguments: UCI from here to the end.
+            skipLine();
+            uciProtocol(true);
+            return;
+        }
+        firstWord = false;
         if (word == "ping") {
             if (readInteger(n, INT64_MIN, INT64_MAX)) writeOutput("\npong " + std::to_string(n) + "\n");
             skipLine();

@@ -3,9 +3,12 @@
 # PGN is read game by game; the run fails when Morvakin made an illegal move, lost on time, crashed,
 # hung, disconnected, or left a game unfinished.
 #
-#   scripts/e2e-xboard.sh [short|long] [path/to/morvakin]
-#   scripts/e2e-xboard.sh match GAMES "XBOARD TIME OPTIONS" -ponder|-xponder [path/to/morvakin]
-#   scripts/e2e-xboard.sh soak GAMES [hogs|nohogs] [path/to/morvakin]
+#   scripts/e2e-xboard.sh [--uci] [short|long] [path/to/morvakin]
+#   scripts/e2e-xboard.sh [--uci] match GAMES "XBOARD TIME OPTIONS" -ponder|-xponder [path/to/morvakin]
+#   scripts/e2e-xboard.sh [--uci] soak GAMES [hogs|nohogs] [path/to/morvakin]
+#
+# --uci: Morvakin speaks UCI, through Debian's polyglot adapter (a real UCI client), started without
+# arguments the way UCI interfaces start engines; its options are set from polyglot's ini file.
 #
 # short: two quick games with pondering, for the test suite; long: 20 games mixing 40 moves in
 # 1 minute, 30 s + 0.5 s increment and 1 s per move, pondering on in some of them; match: one
@@ -15,6 +18,11 @@
 # lowest priority, below the engines) keeps the machine loaded; "nohogs" leaves them out.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+uci=false
+if [ "${1:-}" = --uci ]; then
+    uci=true
+    shift
+fi
 mode="${1:-short}"
 opponents=(fairymax)
 if [ "$mode" = match ]; then
@@ -33,6 +41,7 @@ engine="$(realpath "${2:-$here/build/morvakin}")"
 need=()
 tools=(xboard:xboard xvfb-run:xvfb xauth:xauth)
 for opponent in "${opponents[@]}"; do tools+=("$opponent:$opponent"); done
+if $uci; then tools+=(polyglot:polyglot); fi
 for tool in "${tools[@]}"; do
     command -v "${tool%%:*}" >/dev/null 2>&1 || [ -x "/usr/games/${tool%%:*}" ] || need+=("${tool##*:}")
 done
@@ -54,6 +63,22 @@ cat >"$work/morvakin-wrapper" <<EOF
 echo "\$?" >>"$work/morvakin.status"
 EOF
 chmod +x "$work/morvakin-wrapper"
+first="$work/morvakin-wrapper"
+if $uci; then
+    # The move overhead keeps the UCI engine on time when the two cores are busy.
+    cat >"$work/morvakin.ini" <<EOF
+[PolyGlot]
+EngineDir = $work/engine
+EngineCommand = $work/morvakin-wrapper
+Log = true
+LogFile = $work/polyglot.log
+Book = false
+[Engine]
+Hash = 32
+Move Overhead = 100
+EOF
+    first="polyglot $work/morvakin.ini"
+fi
 
 # One xboard match: games, time-control options, ponder (-ponder or -xponder), seconds allowed,
 # opponent (Fairy-Max unless given).
@@ -64,7 +89,7 @@ run_match() {
     [ "$opponent" = phalanx ] && command="phalanx -l-" # no learning file
     # shellcheck disable=SC2086
     if ! HOME="$work/home" timeout --kill-after=30 "$budget" xvfb-run -a xboard -noGUI \
-        -fcp "$work/morvakin-wrapper" -fd "$work/engine" -scp "$command" -sd "$work/engine" \
+        -fcp "$first" -fd "$work/engine" -scp "$command" -sd "$work/engine" \
         -mg "$games" $tc $ponder -autoCallFlag true -xexit -sgf "$pgn" \
         -saveSettingsOnExit false -settingsFile "$work/home/xboardrc" \
         -debug -nameOfDebugFile "$work/xboard-$RANDOM.debug" >>"$work/xboard.log" 2>&1; then
@@ -124,7 +149,7 @@ soak)
     expected=$soak_games
     ;;
 *)
-    echo "usage: $0 [short|long|match|soak] ... [engine]" >&2
+    echo "usage: $0 [--uci] [short|long|match|soak] ... [engine]" >&2
     exit 2
     ;;
 esac

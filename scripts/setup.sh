@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build and the tests need, when missing.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev googletest libgaviotatb-dev gaviotatb xboard xvfb xauth fairymax
+packages=(cmake g++ make libgtest-dev googletest libgaviotatb-dev gaviotatb xboard xvfb xauth fairymax polyglot
           x11-utils imagemagick dpkg-dev file man-db)
 missing=()
 for p in "${packages[@]}"; do

@@ -15,6 +15,7 @@ constexpr int DEFAULT_DEPTH_LIMIT = 1000; // iteration limit when maxDepth is 0
 constexpr std::int64_t CLOCK_LIMIT_MAX = std::int64_t(1) << 62; // larger clocks are nonsense
 constexpr std::int64_t EXTRA_TIME_CLOCK_MAX = std::int64_t(1) << 30;
 constexpr auto STOP_POLL = std::chrono::microseconds(100);
+constexpr std::uint64_t NODE_LIMIT_POLL_MASK = 0x3F; // clock polls every 64 nodes under a node limit
 
 // Microseconds as the thread's and the searcher's `long` parameters take them: at most about 12
 // days (so that the searcher's polling arithmetic cannot overflow), and at most what a 32-bit long
@@ -119,6 +120,7 @@ void Player::startAnalyzing() {
 }
 
 void Player::forceStopThinking(bool) {
+    releaseHold(); // a held search must not wait for an answer nobody will give
     int s = STATE_THINKING;
     state.compare_exchange_strong(s, STATE_ANALYZING); // a stopped own-move search does not play
     while (state.load() != STATE_IDLE) {
@@ -163,6 +165,36 @@ bool Player::setPosition(const char* fen) {
     return true;
 }
 
+Move Player::chooseMove(int depthLimit, bool timed, bool useBook, const std::vector<Move>* rootMoves) {
+    Searcher& s = *searcher;
+
+    // 2. Opening book.
+    if (useBook && s.openingBook && board->ply <= BOOK_PLY_LIMIT) {
+        const Move m = s.openingBook->selectRandomMove();
+        if (m != NO_MOVE) {
+            s.pvTable[0][0] = m;
+            s.pvTable[0][1] = NO_MOVE;
+            return m;
+        }
+    }
+
+    // 4. The root moves, kept to the ones asked for; 5. tablebase at the root, else iterative
+    // deepening.
+    s.generateRootMoves();
+    if (rootMoves && !rootMoves->empty()) {
+        Move* list = s.moveLists[board->ply];
+        int kept = 0;
+        for (int k = 0; k < s.rootMoveCount; k++)
+            if (std::find(rootMoves->begin(), rootMoves->end(), list[k]) != rootMoves->end())
+                list[kept++] = list[k];
+        s.rootMoveCount = kept;
+    }
+    int score = 0;
+    if (s.probeRootTablebase(&score, showThinkingCallback)) return s.pvTable[0][0]; // reported at depth 1
+    s.iterativeDeepening(depthLimit, timed, showThinkingCallback, nullptr);
+    return s.rootHasMove() ? s.rootBestMove() : NO_MOVE;
+}
+
 void Player::thinkerThreadFunction(long limit, long extra) {
     std::lock_guard<std::mutex> lock(mutex);
     Searcher& s = *searcher;
@@ -178,31 +210,7 @@ void Player::thinkerThreadFunction(long limit, long extra) {
 
     for (;;) {
         const int depthLimit = maxDepth.load() > 0 ? maxDepth.load() : DEFAULT_DEPTH_LIMIT;
-        Move best = NO_MOVE;
-
-        // 2. Opening book.
-        bool bookMove = false;
-        if (s.openingBook && board->ply <= BOOK_PLY_LIMIT) {
-            const Move m = s.openingBook->selectRandomMove();
-            if (m != NO_MOVE) {
-                s.pvTable[0][0] = m;
-                s.pvTable[0][1] = NO_MOVE;
-                best = m;
-                bookMove = true;
-            }
-        }
-
-        if (!bookMove) {
-            // 4. The root moves; 5. tablebase at the root, else iterative deepening.
-            s.generateRootMoves();
-            int score = 0;
-            if (s.probeRootTablebase(&score, showThinkingCallback)) {
-                best = s.pvTable[0][0]; // reported at depth 1 by the probe
-            } else {
-                s.iterativeDeepening(depthLimit, limit != 0, showThinkingCallback, nullptr);
-                best = s.rootHasMove() ? s.rootBestMove() : NO_MOVE;
-            }
-        }
+        const Move best = chooseMove(depthLimit, limit != 0, true, nullptr);
 
         // 6. Play only an own-move search. A ponder search ends by swapping PONDERING for
         // ANALYZING; if that fails, a ponder hit came first and the search is the engine's own.
@@ -258,5 +266,80 @@ void Player::thinkerThreadFunction(long limit, long extra) {
 
     // 8. A ponder search that ended without the expected move being played takes it back.
     if (ponderMoveOnBoard) takeBack();
+    state = STATE_IDLE;
+}
+
+void Player::releaseHold() {
+    {
+        std::lock_guard<std::mutex> lock(holdMutex);
+        holdAnswer = false;
+    }
+    holdReleased.notify_all();
+}
+
+void Player::startSearch(const SearchLimits& limits, std::int64_t limit, std::int64_t extra) {
+    forceStopThinking();
+    searchLimits = limits;
+    if (!searchLimits.rootMoves.empty()) searchLimits.useBook = false;
+    holdAnswer = limits.hold;
+    heldLimit = limit;
+    searchStart = monotonicMicroseconds();
+
+    // Prepared here rather than on the thread, so that a releaseSearch right after this call finds
+    // the clock it is to start and cannot be undone by the preparation.
+    Searcher& s = *searcher;
+    s.prepareSearch();
+    const std::int64_t runningLimit = limits.hold ? 0 : limit;
+    s.startClock(runningLimit, limits.hold ? limit + extra : extra);
+    s.nodeLimit = limits.nodes;
+    if (limits.nodes != 0) {
+        // Polls at fixed node counts make a node-limited search without a clock repeatable.
+        const std::uint64_t mask =
+            runningLimit == 0 ? NODE_LIMIT_POLL_MASK : std::min(s.nodeMask.load(), NODE_LIMIT_POLL_MASK);
+        s.nodeMask = mask;
+    }
+    s.stopScore = limits.mateMoves > 0 ? MATE_SCORE - board->ply - (2 * limits.mateMoves - 1) : 0;
+
+    state = STATE_THINKING;
+    thinkerThread = std::thread(&Player::searchThreadFunction, this, asLong(runningLimit));
+}
+
+void Player::releaseSearch() {
+    if (state.load() == STATE_IDLE || !holdAnswer.load()) return;
+    if (heldLimit > 0) {
+        const std::int64_t left = heldLimit - (monotonicMicroseconds() - searchStart);
+        searcher->setTimelimit(asLong(std::max<std::int64_t>(left, 1))); // read at the next poll
+    }
+    releaseHold();
+}
+
+void Player::stopSearch() {
+    searcher->aborted = true;
+    releaseHold();
+}
+
+void Player::searchThreadFunction(long limit) {
+    std::lock_guard<std::mutex> lock(mutex);
+    Searcher& s = *searcher;
+    int depthLimit = searchLimits.depth > 0 ? searchLimits.depth : DEFAULT_DEPTH_LIMIT;
+    if (searchLimits.mateMoves > 0) depthLimit = std::min(depthLimit, 2 * searchLimits.mateMoves + 1);
+    const Move best = chooseMove(depthLimit, limit != 0, searchLimits.useBook, &searchLimits.rootMoves);
+
+    // The expected reply: the second move of the principal variation, if it is legal.
+    Move reply = NO_MOVE;
+    if (best != NO_MOVE && board->canMakeMove()) {
+        board->move(best);
+        const Move expected = s.pvTable[0][1];
+        if (board->canMakeMove() && moveIsLegal(*board, expected)) reply = expected;
+        board->undoMove(best);
+    }
+
+    {
+        std::unique_lock<std::mutex> hold(holdMutex);
+        holdReleased.wait(hold, [this] { return !holdAnswer.load(); });
+    }
+    s.nodeLimit = 0;
+    s.stopScore = 0;
+    if (reportMoveCallback) reportMoveCallback(best, reply);
     state = STATE_IDLE;
 }

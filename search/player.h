@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -31,6 +32,22 @@ using ShowThinkingFunction = void (*)(int depth, int score, unsigned long long n
                                       unsigned long long tablebaseHits);
 using SendMoveFunction = void (*)(Move move);
 using SendGameOverFunction = void (*)();
+// The answer of a search started by startSearch: the move found (NO_MOVE when there is none) and
+// the expected reply (NO_MOVE when none is known).
+using ReportMoveFunction = void (*)(Move best, Move reply);
+
+// What a search started by Player::startSearch may be asked besides its clock.
+class SearchLimits {
+  public:
+    int depth = 0;               // iteration limit; 0: none
+    std::uint64_t nodes = 0;     // main and quiescence nodes, checked at every clock poll; 0: none
+    int mateMoves = 0;           // stop once a mate in at most this many moves is found; 0: never
+    std::vector<Move> rootMoves; // the root moves to choose from; empty: all of them
+    bool useBook = true;         // the opening book may answer (never when rootMoves is given)
+    // The answer waits until releaseSearch or stopSearch: a ponder or an infinite search. The clock
+    // does not run before releaseSearch.
+    bool hold = false;
+};
 
 // True when m is one of the legal moves of the side to move (the board is left as it was).
 bool moveIsLegal(Board& board, Move m);
@@ -65,6 +82,7 @@ class Player {
     std::mutex mutex;
     SendMoveFunction sendMoveCallback;
     SendGameOverFunction sendGameOverCallback;
+    ReportMoveFunction reportMoveCallback = nullptr;
 
     Player(Board& board, Evaluator& evaluator, Tablebase& tablebase, OpeningBook& openingBook,
            Searcher& searcher, ShowThinkingFunction showThinking = nullptr,
@@ -100,7 +118,31 @@ class Player {
 
     void thinkerThreadFunction(long limit, long extra);
 
+    // A search that answers instead of playing (UCI): the board as it stands is searched under
+    // `limits`, with `limit` microseconds (0: no time limit) and `extra` microseconds beyond it in
+    // need; when it ends, reportMoveCallback gets its move, exactly once, and the board is left as
+    // it was. Any earlier thread is stopped first.
+    void startSearch(const SearchLimits& limits, std::int64_t limit, std::int64_t extra);
+    // A held search may answer once it ends, and its clock starts: the deadline is the one given
+    // to startSearch, counted from the start of the search (at once if that has passed).
+    void releaseSearch();
+    // Ends a search of startSearch as soon as possible; it still answers with the best move so far.
+    void stopSearch();
+
   private:
+    SearchLimits searchLimits;    // of the search of startSearch that runs or ran last
+    std::int64_t searchStart = 0; // monotonicMicroseconds() at its start
+    std::int64_t heldLimit = 0;   // its time limit, applied by releaseSearch
+    std::atomic<bool> holdAnswer{false};
+    std::mutex holdMutex;
+    std::condition_variable holdReleased;
+
+    void searchThreadFunction(long limit);
+    void releaseHold();
+    // The book move, the tablebase move or the iterative deepening's choice for the board, under the
+    // mutex; NO_MOVE when there is no legal move. timed: every iteration but the first runs under the
+    // deadline.
+    Move chooseMove(int depthLimit, bool timed, bool useBook, const std::vector<Move>* rootMoves);
     void playMove(Move m); // board, evaluator and playedMoves; caller holds the mutex
     void takeBack();       // inverse of playMove; caller holds the mutex
 };

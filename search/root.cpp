@@ -68,11 +68,13 @@ bool Searcher::probeRootTablebase(int* score, ThinkingCallback report) {
 
 Move Searcher::rootBestMove() const { return rootHasMove() ? moveLists[rootPly][0] : NO_MOVE; }
 
-void Searcher::reportRoot(int depth, ThinkingCallback report) {
+void Searcher::reportRoot(int depth, int bound, ThinkingCallback report) {
     copyPvRow(pvTable, 0, 1, 0);
+    reportBound = bound;
     if (report)
         report(depth, rootScores[0], helpers ? nodes + helpers->runningNodes() : nodes, pvTable[0], (unsigned long long)((now() - startTime) / 1000),
                maxPly - rootPly, tbHits);
+    if (stopScore != 0 && rootScores[0] >= stopScore) aborted.store(true);
 }
 
 void Searcher::iterativeDeepening(int maxDepth, bool timed, ThinkingCallback report, std::ostream* trace) {
@@ -115,6 +117,7 @@ void Searcher::iterate(int maxDepth, bool timed, ThinkingCallback report, std::o
             }
 
             bool newBest = false;
+            int bound = BOUND_EXACT; // of the score m holds: a failure cut short leaves a bound
             if (d == 1) {
                 // Every move gets an exact score in the full window.
                 scores[i] = -search(alpha, cap, extraDepth * 16, nullptr, false);
@@ -144,6 +147,7 @@ void Searcher::iterate(int maxDepth, bool timed, ThinkingCallback report, std::o
                         break;
                     }
                     if (s <= lower && lower > alpha) {
+                        bound = BOUND_UPPER;
                         lowerFails++;
                         lowerWidth = ASP_DIFF[std::min(lowerFails, 2)];
                         continue;
@@ -156,6 +160,7 @@ void Searcher::iterate(int maxDepth, bool timed, ThinkingCallback report, std::o
                         }
                         upperFails++;
                         scores[i] = s;
+                        bound = BOUND_LOWER;
                         continue;
                     }
                     if (s > alpha) {
@@ -166,6 +171,7 @@ void Searcher::iterate(int maxDepth, bool timed, ThinkingCallback report, std::o
                         prev = alpha;
                     }
                     scores[i] = s;
+                    bound = BOUND_EXACT;
                     break;
                 }
             }
@@ -190,9 +196,9 @@ void Searcher::iterate(int maxDepth, bool timed, ThinkingCallback report, std::o
                     std::swap(scores[position - 1], scores[position]);
                     position--;
                 }
-                if (position == 0) reportRoot(d, report);
+                if (position == 0) reportRoot(d, bound, report);
             } else if (i == 0) {
-                reportRoot(d, report);
+                reportRoot(d, bound, report);
             }
             if (trace)
                 *trace << " new position " << position << " Nodes so far " << nodes << " Time elapsed (us): "
@@ -219,6 +225,11 @@ void Searcher::iterate(int maxDepth, bool timed, ThinkingCallback report, std::o
         if (trace) {
             outputSearchStats(*trace);
             if (d != 1 && aborted.load()) *trace << " # Search interrupted.\n";
+        }
+        if (reportIterations && report && !aborted.load() && scores[0] > ILLEGAL_ROOT_SCORE) {
+            reportBound = BOUND_EXACT;
+            report(d, scores[0], nodes, pvTable[0], (unsigned long long)((now() - startTime) / 1000),
+                   maxPly - rootPly, tbHits);
         }
         if ((d != 1 && aborted.load()) || alpha >= cap) break;
 

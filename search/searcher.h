@@ -87,6 +87,11 @@ public:
     std::atomic<bool> timeLimitActive{false};
     std::atomic<bool> timeUp{false};
     std::atomic<bool> aborted{false};
+    // Limits a front end may add for one search (0: none): the search unwinds at the first clock
+    // poll once nodes + quiescenceNodes reach nodeLimit, and after a root report whose score reaches
+    // stopScore.
+    std::uint64_t nodeLimit = 0;
+    int stopScore = 0;
 
     // Statistics.
     std::uint64_t nodes = 0;
@@ -113,6 +118,12 @@ public:
     std::uint64_t helperNodes = 0;
     int extraDepth = 0;
 
+    // Reporting: with reportIterations, every iteration that ends without an abort is reported once
+    // more; reportBound tells of the score just reported: BOUND_EXACT, or BOUND_LOWER / BOUND_UPPER
+    // when its aspiration search failed high / low and was cut short before the score was resolved.
+    bool reportIterations = false;
+    int reportBound = BOUND_EXACT;
+
     // The pointer form accepts null for the tablebase and the book (no probes, no book moves);
     // without ownTable the searcher starts with no transposition table of its own.
     Searcher(Board& board, Evaluator& evaluator, Tablebase& tb, OpeningBook& book);
@@ -126,6 +137,11 @@ public:
     void storeHashData(int depth, int alpha, int beta, int score, Move move);
     bool resizeHashTable(unsigned long bytes, bool clear);
     void clearHashTable(); // every entry back to 0 (not done by the engine itself; for tools and tests)
+    // Forgets everything learnt from earlier searches (table, generation, history, killers), so that
+    // a search from here on depends only on its position and limits.
+    void clearLearning();
+    // Permille of the table's first 1000 entries written by the current search generation.
+    int hashFullPermille() const;
     Move rebuildHashMove(std::uint16_t squares) const;
 
     // Static exchange evaluation (see.cpp).
@@ -188,6 +204,6 @@ public:
 private:
     void allocateRows();
     bool probeTablebaseInSearch(int* score);
-    void reportRoot(int depth, ThinkingCallback report);
+    void reportRoot(int depth, int bound, ThinkingCallback report);
     void iterate(int maxDepth, bool timed, ThinkingCallback report, std::ostream* trace);
 };

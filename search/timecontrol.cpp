@@ -39,6 +39,8 @@ void Searcher::checkTimeout() {
     } else {
         timeUp.store(false, std::memory_order_relaxed);
     }
+    if (nodeLimit != 0 && nodes + quiescenceNodes >= nodeLimit)
+        aborted.store(true, std::memory_order_relaxed);
 }
 
 void Searcher::resetStatistics() {

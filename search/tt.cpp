@@ -103,3 +103,22 @@ bool Searcher::resizeHashTable(unsigned long bytes, bool) {
 void Searcher::clearHashTable() {
     std::memset(static_cast<void*>(hashTable), 0, hashEntryCount * sizeof(HashEntry));
 }
+
+void Searcher::clearLearning() {
+    clearHashTable();
+    hashGeneration = 0;
+    std::memset(static_cast<void*>(killers), 0, sizeof(Move) * PLY_ROWS * 2);
+    std::memset(historySuccess, 0, sizeof(std::uint64_t) * HISTORY_SIZE);
+    std::memset(historyTried, 0, sizeof(std::uint64_t) * HISTORY_SIZE);
+}
+
+int Searcher::hashFullPermille() const {
+    const std::uint64_t sample = std::min<std::uint64_t>(hashEntryCount, 1000);
+    if (sample == 0) return 0;
+    std::uint64_t used = 0;
+    for (std::uint64_t i = 0; i < sample; i++) {
+        const HashEntry::Snapshot entry = hashTable[i].load();
+        if (entry.key != 0 && entry.age() == hashGeneration) used++;
+    }
+    return int(used * 1000 / sample);
+}

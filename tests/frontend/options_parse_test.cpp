@@ -221,7 +221,7 @@ TEST(OptionsParse, TheUsageListsExactlyTheOptionsTheParserKnows) {
     }
     const std::vector<std::string> names = longOptionNames();
     EXPECT_EQ(listed, std::set<std::string>(names.begin(), names.end()));
-    for (const char* shortForm : {"-x,", "-d,", "-e,", "-l,", "-p "})
+    for (const char* shortForm : {"-x,", "-d,", "-e,", "-l,", "-u,", "-p "})
         EXPECT_NE(text.find(std::string("  ") + shortForm), std::string::npos) << shortForm;
     EXPECT_EQ(text.find("Usage: morvakin "), 0u);
     for (const char* defaultValue : {"(default book.bin)", "(default Gaviota/)", "(default 32)"})

@@ -1,0 +1,652 @@
+// The UCI driver: reads lines from standard input, keeps the interface's position, turns "go" into
+// a search on the player's thinking thread, and writes the info lines and the one "bestmove" of
+// every search. After "uciok" everything it writes is a UCI line; notes go out as "info string".
+//
+// Threads: the driver runs on the main thread; the info lines and the bestmove are written by the
+// thinking thread through the player's callbacks. Every line is written whole (writeOutput).
+#include "frontend/uci.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/board.h"
+#include "core/movetext.h"
+#include "eval/evaluator.h"
+#include "frontend/globals.h"
+#include "frontend/output.h"
+#include "frontend/tablesize.h"
+#include "knowledge/book.h"
+#include "knowledge/tablebase.h"
+#include "search/player.h"
+#include "search/searcher.h"
+#include "search/threads.h"
+
+namespace {
+
+constexpr const char* ENGINE_NAME = "Morvakin 0.02";
+constexpr const char* ENGINE_AUTHOR = "the Morvakin developers";
+constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+constexpr std::size_t MAX_LINE_LENGTH = 1 << 16; // far more than a position with the longest game
+constexpr std::size_t MAX_QUOTED = 60;           // characters of bad input quoted back in a note
+constexpr int MAX_PV_MOVES = 64;
+// Bounds on the interface's numbers, so that no product below can overflow.
+constexpr std::int64_t MAX_MILLISECONDS = std::int64_t(1) << 40;
+constexpr std::int64_t MAX_MOVES_TO_GO = 10000;
+constexpr std::int64_t MAX_NODES = std::int64_t(1) << 60;
+constexpr int MAX_DEPTH_LIMIT = 1000;
+constexpr int MAX_MATE_MOVES = 500;
+
+// ---- Settings ----
+
+std::atomic<bool> showExtra{false}; // seldepth and tbhits in the info lines (read by the thinking thread)
+bool ownBook = true;
+bool ponderOption = false; // the interface may ponder; the time allotment does not depend on it
+std::int64_t moveOverheadMs = 0;
+bool ponderSearch = false; // the running search came from "go ponder" and has not been hit yet
+// The last search has sent its bestmove: an interface may go on at once, while the thread is still
+// on its way to idle.
+std::atomic<bool> searchAnswered{true};
+
+Board uciBoard; // the interface's position: the last "position" that was accepted
+
+// ---- Output ----
+
+void send(const std::string& line) { writeOutput(line + "\n"); }
+
+void note(const std::string& text) { send("info string " + text); }
+
+// Interface text as it may be quoted back: printable ASCII only, cut short.
+std::string shown(const std::string& text) {
+    std::string result = "'";
+    for (std::size_t i = 0; i < text.size() && i < MAX_QUOTED; i++)
+        result += text[i] >= ' ' && text[i] <= '~' ? text[i] : '?';
+    if (text.size() > MAX_QUOTED) result += "...";
+    return result + "'";
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+}
+
+// ---- Input ----
+
+enum LineStatus { LINE_READ, LINE_TOO_LONG, INPUT_ENDED };
+
+// Reads the next line without its line break. A line longer than MAX_LINE_LENGTH is read to its
+// end and dropped; a last line without a line break counts.
+LineStatus readLine(std::string& line) {
+    line.clear();
+    std::streambuf* in = std::cin.rdbuf();
+    bool tooLong = false, any = false;
+    for (;;) {
+        const int c = in->sbumpc();
+        if (c == std::char_traits<char>::eof())
+            return !any ? INPUT_ENDED : tooLong ? LINE_TOO_LONG : LINE_READ;
+        any = true;
+        if (c == '\n') return tooLong ? LINE_TOO_LONG : LINE_READ;
+        if (line.size() < MAX_LINE_LENGTH)
+            line.push_back(char(c));
+        else
+            tooLong = true;
+    }
+}
+
+// A word of a line and where it ends in the line.
+struct Word {
+    std::string text;
+    std::size_t end;
+};
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::vector<Word> splitWords(const std::string& line) {
+    std::vector<Word> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isSpace(line[i]))
+            i++;
+        const std::size_t begin = i;
+        while (i < line.size() && !isSpace(line[i]))
+            i++;
+        if (i > begin) words.push_back({line.substr(begin, i - begin), i});
+    }
+    return words;
+}
+
+std::string trim(const std::string& text) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && isSpace(text[begin]))
+        begin++;
+    while (end > begin && isSpace(text[end - 1]))
+        end--;
+    return text.substr(begin, end - begin);
+}
+
+// A whole word as a decimal integer (optional sign), clamped to [low, high]; false when it is none.
+bool parseInteger(const std::string& text, std::int64_t low, std::int64_t high, std::int64_t& value) {
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    bool negative = false;
+    if (first != last && (*first == '-' || *first == '+')) negative = *first++ == '-';
+    std::uint64_t magnitude = 0;
+    auto [end, error] = std::from_chars(first, last, magnitude);
+    if (end == first || end != last) return false;
+    if (error == std::errc::result_out_of_range || magnitude > std::uint64_t(INT64_MAX))
+        magnitude = std::uint64_t(INT64_MAX);
+    const std::int64_t v = negative ? -std::int64_t(magnitude) : std::int64_t(magnitude);
+    value = std::clamp(v, low, high);
+    return true;
+}
+
+bool isSquareText(char file, char rank) { return file >= 'a' && file <= 'h' && rank >= '1' && rank <= '8'; }
+
+// The move named in long algebraic notation (e2e4, e7e8q, castling as the king's move) on b, or
+// NO_MOVE when the text names no legal move there.
+Move parseMove(Board& b, const std::string& text) {
+    if (text.size() < 4 || text.size() > 5 || !isSquareText(text[0], text[1]) ||
+        !isSquareText(text[2], text[3]))
+        return NO_MOVE;
+    const uchar from = uchar((text[0] - 'a') + 8 * (text[1] - '1'));
+    const uchar to = uchar((text[2] - 'a') + 8 * (text[3] - '1'));
+    Move m;
+    if (text.size() == 5) {
+        const char letter = lowerCase(text.substr(4))[0];
+        const int type = letter == 'q'   ? QUEEN
+                         : letter == 'r' ? ROOK
+                         : letter == 'b' ? BISHOP
+                         : letter == 'n' ? KNIGHT
+                                         : 0;
+        if (type == 0) return NO_MOVE;
+        m = b.squaresToMove(from, to, getColorPiece(b.sideToMove, uchar(type)));
+        if (movePromotion(m) == 0) return NO_MOVE; // a letter on a move that promotes nothing
+    } else {
+        m = b.squaresToMove(from, to); // a promotion without its letter becomes a queen
+    }
+    return b.canMakeMove() && moveIsLegal(b, m) ? m : NO_MOVE;
+}
+
+// ---- What the thinking thread reports ----
+
+// The score for the interface: centipawns, or moves to mate (positive when the engine mates).
+std::string scoreText(int score) {
+    if (score > MATE_THRESHOLD) {
+        const int plies = MATE_SCORE - score - searcher.rootPly;
+        return "mate " + std::to_string(std::max(1, (plies + 1) / 2));
+    }
+    if (score < -MATE_THRESHOLD) {
+        const int plies = score + MATE_SCORE - searcher.rootPly;
+        return "mate -" + std::to_string(std::max(1, (plies + 1) / 2));
+    }
+    return "cp " + std::to_string(score);
+}
+
+// The principal variation as far as its moves are legal, played out on the engine's board and taken
+// back (the thinking thread owns the board while it reports).
+std::string pvText(const Move* pv) {
+    Board& b = board;
+    Move played[MAX_PV_MOVES];
+    int count = 0;
+    std::string text;
+    for (const Move* m = pv; m && *m != NO_MOVE && count < MAX_PV_MOVES; ++m) {
+        if (!b.canMakeMove() || !moveIsLegal(b, *m)) break;
+        text += ' ' + moveToString(*m);
+        b.move(*m);
+        played[count++] = *m;
+    }
+    while (count > 0)
+        b.undoMove(played[--count]);
+    return text;
+}
+
+void sendInfo(int depth, int score, unsigned long long nodes, Move* pv, unsigned long long timeUs,
+              int selDepth, unsigned long long tbHits) {
+    const unsigned long long total = nodes + searcher.quiescenceNodes;
+    const unsigned long long nps = timeUs > 0 ? total * 1000000 / timeUs : 0;
+    std::string line = "info depth " + std::to_string(depth);
+    if (showExtra) line += " seldepth " + std::to_string(std::max(selDepth, depth));
+    line += " score " + scoreText(score);
+    if (searcher.reportBound == BOUND_LOWER) line += " lowerbound";
+    if (searcher.reportBound == BOUND_UPPER) line += " upperbound";
+    line += " nodes " + std::to_string(total) + " nps " + std::to_string(nps) + " time " +
+            std::to_string(timeUs / 1000) + " hashfull " + std::to_string(searcher.hashFullPermille());
+    if (showExtra) line += " tbhits " + std::to_string(tbHits);
+    const std::string moves = pvText(pv);
+    if (!moves.empty()) line += " pv" + moves;
+    send(line);
+}
+
+void sendBestMove(Move best, Move reply) {
+    searchAnswered = true;
+    // The totals of the whole search, which may have gone on after the last line (a node limit
+    // stops it at a clock poll, not at a report).
+    const unsigned long long total = searcher.nodes + searcher.quiescenceNodes;
+    const unsigned long long timeUs =
+        (unsigned long long)std::max<std::int64_t>((Searcher::now() - searcher.startTime) / 1000, 0);
+    send("info nodes " + std::to_string(total) + " nps " +
+         std::to_string(timeUs > 0 ? total * 1000000 / timeUs : 0) + " time " +
+         std::to_string(timeUs / 1000) + " hashfull " + std::to_string(searcher.hashFullPermille()));
+    std::string line = "bestmove " + (best == NO_MOVE ? std::string("0000") : moveToString(best));
+    if (best != NO_MOVE && reply != NO_MOVE) line += " ponder " + moveToString(reply);
+    send(line);
+}
+
+// ---- Options ----
+
+enum OptionType { CHECK, SPIN, BUTTON, STRING };
+
+class UciOption {
+  public:
+    const char* name;
+    OptionType type;
+    std::int64_t min, max;                                       // spin only
+    std::string (*current)();                                    // the default shown by "uci"
+    void (*apply)(std::int64_t number, const std::string& text); // number for check (0/1) and spin
+};
+
+// The same bounds on every target; a size a 32-bit target cannot address is refused when asked for.
+constexpr std::int64_t HASH_MAX_MIB = 32768;
+constexpr std::int64_t TABLE_MAX_MIB = 1024;
+constexpr std::int64_t MAX_MOVE_OVERHEAD = 10000;
+
+std::string hashMiB() { return std::to_string(searcher.hashEntryCount * sizeof(HashEntry) / MIB); }
+
+void setHash(std::int64_t mib, const std::string&) {
+    std::uint64_t bytes = 0;
+    if (!tableBytes(std::uint64_t(mib), std::numeric_limits<unsigned long>::max(), bytes) ||
+        !searcher.resizeHashTable(static_cast<unsigned long>(bytes), true))
+        note("Hash of " + std::to_string(mib) + " MiB cannot be had; the table keeps its " + hashMiB() +
+             " MiB");
+}
+
+void clearHash(std::int64_t, const std::string&) { searcher.clearHashTable(); }
+
+std::string checkText(bool on) { return on ? "true" : "false"; }
+
+std::string pawnHashMiB() { return std::to_string(evaluator.pawnTableMegabytes()); }
+
+void setPawnHash(std::int64_t mib, const std::string&) {
+    std::uint64_t bytes = 0;
+    if (!tableBytes(std::uint64_t(mib), std::numeric_limits<unsigned int>::max(), bytes) ||
+        !evaluator.resizePawnHashTable(static_cast<unsigned int>(bytes), true))
+        note("PawnHash of " + std::to_string(mib) + " MiB cannot be had; the table keeps its " +
+             pawnHashMiB() + " MiB");
+}
+
+void setBookFile(std::int64_t, const std::string& path) {
+    if (!openingbook.open(path)) note("BookFile " + shown(path) + " cannot be opened: no book moves");
+}
+
+std::string tablebasePaths() {
+    std::string text;
+    for (const std::string& path : tb.pathList)
+        text += (text.empty() ? "" : ";") + path;
+    return text;
+}
+
+// Folders separated by ';'. Missing ones are named; the library simply finds no tables in them.
+void setTablebasePath(std::int64_t, const std::string& text) {
+    std::vector<std::string> folders;
+    std::size_t begin = 0;
+    while (begin <= text.size()) {
+        std::size_t end = text.find(';', begin);
+        if (end == std::string::npos) end = text.size();
+        const std::string folder = trim(text.substr(begin, end - begin));
+        if (!folder.empty()) {
+            std::error_code error;
+            if (!std::filesystem::is_directory(folder, error))
+                note("GaviotaTbPath: no folder " + shown(folder) + ": no tablebases from it");
+            folders.push_back(folder);
+        }
+        begin = end + 1;
+    }
+    tb.init(tb.cacheSize, folders);
+}
+
+void setTablebaseCache(std::int64_t mib, const std::string&) {
+    std::uint64_t bytes = 0;
+    if (tableBytes(std::uint64_t(mib), std::numeric_limits<std::size_t>::max(), bytes))
+        tb.setCacheSize(std::size_t(bytes));
+    else
+        note("GaviotaTbCache of " + std::to_string(mib) + " MiB cannot be had; the cache keeps its " +
+             std::to_string(tb.cacheSize / MIB) + " MiB");
+}
+
+void setThreads(std::int64_t count, const std::string&) {
+    if (!searchThreads.setThreads(int(count)))
+        note("Threads " + std::to_string(count) + " cannot be had; searching with " +
+             std::to_string(searchThreads.threads()));
+}
+
+const UciOption OPTIONS[] = {
+    {"Hash", SPIN, 1, HASH_MAX_MIB, hashMiB, setHash},
+    {"Clear Hash", BUTTON, 0, 0, nullptr, clearHash},
+    {"Ponder", CHECK, 0, 1, [] { return checkText(ponderOption); },
+     [](std::int64_t on, const std::string&) { ponderOption = on != 0; }},
+    {"OwnBook", CHECK, 0, 1, [] { return checkText(ownBook); },
+     [](std::int64_t on, const std::string&) { ownBook = on != 0; }},
+    {"BookFile", STRING, 0, 0, [] { return openingbook.path; }, setBookFile},
+    {"GaviotaTbPath", STRING, 0, 0, tablebasePaths, setTablebasePath},
+    {"GaviotaTbCache", SPIN, 0, TABLE_MAX_MIB, [] { return std::to_string(tb.cacheSize / MIB); },
+     setTablebaseCache},
+    {"PawnHash", SPIN, 0, TABLE_MAX_MIB, pawnHashMiB, setPawnHash},
+    {"Move Overhead", SPIN, 0, MAX_MOVE_OVERHEAD, [] { return std::to_string(moveOverheadMs); },
+     [](std::int64_t ms, const std::string&) { moveOverheadMs = ms; }},
+    {"Output selective depth and tablebase hits", CHECK, 0, 1, [] { return checkText(showExtra); },
+     [](std::int64_t on, const std::string&) { showExtra = on != 0; }},
+    {"Threads", SPIN, 1, MAX_SEARCH_THREADS, [] { return std::to_string(searchThreads.threads()); },
+     setThreads},
+};
+
+std::string optionLine(const UciOption& option) {
+    std::string line = std::string("option name ") + option.name + " type ";
+    switch (option.type) {
+    case CHECK:
+        return line + "check default " + option.current();
+    case SPIN: {
+        std::int64_t value = 0;
+        if (!parseInteger(option.current(), option.min, option.max, value)) value = option.min;
+        return line + "spin default " + std::to_string(value) + " min " + std::to_string(option.min) +
+               " max " + std::to_string(option.max);
+    }
+    case BUTTON:
+        return line + "button";
+    default: {
+        const std::string value = option.current();
+        return line + "string default " + (value.empty() ? "<empty>" : value);
+    }
+    }
+}
+
+void sendIdentity() {
+    send(std::string("id name ") + ENGINE_NAME);
+    send(std::string("id author ") + ENGINE_AUTHOR);
+    for (const UciOption& option : OPTIONS)
+        send(optionLine(option));
+    send("uciok");
+}
+
+// setoption name <id> [value <x>]: the name runs up to the word "value"; the value is the rest of the
+// line as written (paths may hold spaces).
+void setOption(const std::vector<Word>& words, const std::string& line) {
+    if (player.state.load() != STATE_IDLE && !searchAnswered) {
+        note("setoption is ignored while a search runs");
+        return;
+    }
+    player.forceStopThinking(); // waits for a thread that has answered and is ending
+    if (words.size() < 3 || words[1].text != "name") {
+        note("setoption needs: name <id> [value <x>]");
+        return;
+    }
+    std::size_t valueAt = 2;
+    while (valueAt < words.size() && words[valueAt].text != "value")
+        valueAt++;
+    std::string name;
+    for (std::size_t i = 2; i < valueAt; i++)
+        name += (name.empty() ? "" : " ") + words[i].text;
+    const bool hasValue = valueAt < words.size();
+    const std::string value = hasValue ? trim(line.substr(words[valueAt].end)) : "";
+
+    const UciOption* option = nullptr;
+    for (const UciOption& o : OPTIONS)
+        if (lowerCase(o.name) == lowerCase(name)) option = &o;
+    if (!option) {
+        note("no option " + shown(name));
+        return;
+    }
+    switch (option->type) {
+    case BUTTON:
+        option->apply(0, "");
+        break;
+    case CHECK: {
+        const std::string v = lowerCase(value);
+        if (v == "true" || v == "false")
+            option->apply(v == "true", "");
+        else
+            note(std::string(option->name) + " needs true or false, not " + shown(value));
+        break;
+    }
+    case SPIN: {
+        std::int64_t number = 0;
+        if (!parseInteger(value, INT64_MIN, INT64_MAX, number) || number < option->min ||
+            number > option->max)
+            note(std::string(option->name) + " needs a number from " + std::to_string(option->min) + " to " +
+                 std::to_string(option->max) + ", not " + shown(value));
+        else
+            option->apply(number, "");
+        break;
+    }
+    default:
+        option->apply(0, value == "<empty>" ? "" : value);
+        break;
+    }
+}
+
+// ---- Position and search ----
+
+// Ends a running search and waits for it: it has answered with its bestmove before this returns.
+void finishSearch() {
+    if (player.state.load() != STATE_IDLE) player.stopSearch();
+    player.forceStopThinking();
+    ponderSearch = false;
+}
+
+// position startpos|fen <fields> [moves <m1> ...]
+void setPosition(const std::vector<Word>& words) {
+    if (words.size() < 2 || (words[1].text != "startpos" && words[1].text != "fen")) {
+        note("position needs startpos or fen");
+        return;
+    }
+    std::string fen = START_FEN;
+    std::size_t i = 2;
+    if (words[1].text == "fen") {
+        fen.clear();
+        for (; i < words.size() && words[i].text != "moves"; i++)
+            fen += (fen.empty() ? "" : " ") + words[i].text;
+    } else if (i < words.size() && words[i].text != "moves") {
+        note("position: ignored " + shown(words[i].text));
+        while (i < words.size() && words[i].text != "moves")
+            i++;
+    }
+
+    finishSearch(); // an interface sends no position while searching; if it does, the search ends first
+    if (!uciBoard.setFen(fen.c_str())) {
+        note("invalid FEN " + shown(fen) + ": the position is kept");
+        return;
+    }
+    std::vector<Move> moves;
+    for (i = i + 1; i < words.size(); i++) {
+        if (!uciBoard.canMakeMove()) {
+            note("the game is too long: moves from " + shown(words[i].text) + " on are ignored");
+            break;
+        }
+        const Move m = parseMove(uciBoard, words[i].text);
+        if (m == NO_MOVE) {
+            note("illegal move " + shown(words[i].text) + ": the position stands before it");
+            break;
+        }
+        uciBoard.move(m);
+        moves.push_back(m);
+    }
+    player.setPosition(fen.c_str());
+    for (Move m : moves)
+        player.makeMove(m);
+}
+
+bool isGoKeyword(const std::string& w) {
+    static const char* const KEYWORDS[] = {"searchmoves", "ponder", "wtime", "btime", "winc",     "binc",
+                                           "movestogo",   "depth",  "nodes", "mate",  "movetime", "infinite"};
+    return std::find_if(std::begin(KEYWORDS), std::end(KEYWORDS), [&](const char* k) { return w == k; }) !=
+           std::end(KEYWORDS);
+}
+
+void go(const std::vector<Word>& words) {
+    finishSearch(); // a go while searching: the running search answers first
+    SearchLimits limits;
+    limits.useBook = ownBook;
+    std::int64_t clock[2] = {0, 0}, increment[2] = {0, 0};
+    bool hasClock[2] = {false, false};
+    std::int64_t movesToGo = 0, moveTime = 0;
+    bool hasMoveTime = false, infinite = false, ponder = false;
+
+    for (std::size_t i = 1; i < words.size(); i++) {
+        const std::string& w = words[i].text;
+        if (w == "searchmoves") {
+            while (i + 1 < words.size() && !isGoKeyword(words[i + 1].text)) {
+                const Move m = parseMove(uciBoard, words[++i].text);
+                if (m == NO_MOVE)
+                    note("searchmoves: ignored " + shown(words[i].text));
+                else
+                    limits.rootMoves.push_back(m);
+            }
+            if (limits.rootMoves.empty()) note("searchmoves names no legal move: all moves are searched");
+            continue;
+        }
+        if (w == "ponder") {
+            ponder = true;
+            continue;
+        }
+        if (w == "infinite") {
+            infinite = true;
+            continue;
+        }
+        if (!isGoKeyword(w)) {
+            note("go: ignored " + shown(w));
+            continue;
+        }
+        std::int64_t v = 0;
+        const bool isTime = w == "wtime" || w == "btime";
+        const std::int64_t low = isTime ? -MAX_MILLISECONDS : w == "winc" || w == "binc" ? 0 : 1;
+        const std::int64_t high = w == "depth"       ? MAX_DEPTH_LIMIT
+                                  : w == "mate"      ? MAX_MATE_MOVES
+                                  : w == "movestogo" ? MAX_MOVES_TO_GO
+                                  : w == "nodes"     ? MAX_NODES
+                                                     : MAX_MILLISECONDS;
+        if (i + 1 >= words.size() || !parseInteger(words[i + 1].text, low, high, v)) {
+            note("go: " + w + " needs a number");
+            if (i + 1 < words.size() && !isGoKeyword(words[i + 1].text)) i++;
+            continue;
+        }
+        i++;
+        if (w == "wtime" || w == "btime") {
+            const int side = w == "wtime" ? WHITE : BLACK;
+            clock[side] = v;
+            hasClock[side] = true;
+        } else if (w == "winc") {
+            increment[WHITE] = v;
+        } else if (w == "binc") {
+            increment[BLACK] = v;
+        } else if (w == "movestogo") {
+            movesToGo = v;
+        } else if (w == "movetime") {
+            moveTime = v;
+            hasMoveTime = true;
+        } else if (w == "depth") {
+            limits.depth = int(v);
+        } else if (w == "nodes") {
+            limits.nodes = std::uint64_t(v);
+        } else if (w == "mate") {
+            limits.mateMoves = int(v);
+        }
+    }
+
+    // The time allotment of the player from the mover's clock, or the fixed time per move, whichever
+    // is shorter; the move overhead is kept back from it.
+    const int us = uciBoard.sideToMove;
+    std::int64_t limit = 0, extra = 0;
+    if (hasClock[us]) {
+        player.engineColour = us;
+        player.clocks[us] = clock[us] * 1000;
+        player.clocks[us ^ 1] = clock[us ^ 1] * 1000;
+        player.increment = increment[us] * 1000;
+        player.movesPerSession = std::uint32_t(movesToGo);
+        player.movesPlayed = 0;
+        player.fixedTimePerMove = false;
+        player.computeTimeLimits(limit, extra);
+    }
+    if (hasMoveTime && (limit == 0 || moveTime * 1000 < limit)) {
+        limit = moveTime * 1000;
+        extra = 0;
+    }
+    if (limit > 0) limit = std::max<std::int64_t>(limit - moveOverheadMs * 1000, 1);
+    if (infinite) limit = extra = 0;
+    limits.hold = infinite || ponder;
+    ponderSearch = ponder;
+    searchAnswered = false;
+    player.startSearch(limits, limit, extra);
+}
+
+void newGame() {
+    finishSearch();
+    searcher.clearLearning();
+    uciBoard.setFen(START_FEN);
+    player.setPosition(START_FEN);
+}
+
+} // namespace
+
+void uciProtocol(bool uciSeen) {
+    std::cout << std::unitbuf;
+    std::cin.tie(nullptr); // the thinking thread writes to std::cout; reading must not flush it
+    player.forceStopThinking();
+    player.ponder = false; // the interface decides when to ponder
+    player.maxDepth = 0;
+    player.showThinkingCallback = sendInfo;
+    player.reportMoveCallback = sendBestMove;
+    searcher.reportIterations = true;
+    showExtra = xboard_show_extra_info;
+    uciBoard.setFen(START_FEN);
+    player.setPosition(START_FEN);
+    if (uciSeen) sendIdentity();
+
+    std::string line;
+    for (LineStatus status; (status = readLine(line)) != INPUT_ENDED;) {
+        if (status == LINE_TOO_LONG) {
+            note("a line of more than " + std::to_string(MAX_LINE_LENGTH) + " characters is ignored");
+            continue;
+        }
+        const std::vector<Word> words = splitWords(line);
+        if (words.empty()) continue;
+        const std::string& command = words[0].text;
+        if (command == "uci") {
+            sendIdentity();
+        } else if (command == "isready") {
+            send("readyok");
+        } else if (command == "setoption") {
+            setOption(words, line);
+        } else if (command == "ucinewgame") {
+            newGame();
+        } else if (command == "position") {
+            setPosition(words);
+        } else if (command == "go") {
+            go(words);
+        } else if (command == "stop") {
+            if (player.state.load() != STATE_IDLE) player.stopSearch();
+            ponderSearch = false;
+        } else if (command == "ponderhit") {
+            if (ponderSearch && player.state.load() != STATE_IDLE)
+                player.releaseSearch();
+            else
+                note("ponderhit without a ponder search");
+            ponderSearch = false;
+        } else if (command == "quit") {
+            break;
+        } else if (command == "debug" || command == "register") {
+            // accepted; there is no debug output and nothing to register
+        } else {
+            note("unknown command " + shown(command));
+        }
+    }
+    finishSearch();
+}

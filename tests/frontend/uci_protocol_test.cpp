@@ -1,0 +1,674 @@
+// The UCI driver as a UCI interface sees it: the real program over pipes, its answers checked line
+// by line after "uciok" (nothing but UCI lines), every bestmove and principal variation checked for
+// legality on a board of the test's own, and exactly one bestmove per go. Each program must end with
+// status 0 and without a sanitizer report.
+#ifndef _WIN32 // POSIX processes: left out of Windows test builds
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "core/board.h"
+#include "core/tables.h"
+#include "frontend/xboard_process.h"
+#include "search/player.h"
+
+using xboardtest::EngineProcess;
+
+namespace {
+
+constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// The engine in UCI mode in a fresh directory (no book, no tablebases) with a small hash table.
+struct Engine {
+    std::string dir = xboardtest::makeTempDir();
+    EngineProcess process;
+    int readies = 0;
+    explicit Engine(std::vector<std::string> args = {"-u", "--ttsize=16"}) : process(args, dir) {}
+
+    void send(const std::string& text) { process.send(text); }
+    const std::string& out() const { return process.out; }
+
+    // "isready" answered: every command before it has been handled.
+    bool sync() {
+        const size_t from = process.out.size();
+        send("isready\n");
+        readies++;
+        return process.waitForText("readyok\n", from) != std::string::npos;
+    }
+
+    size_t count(const std::string& text) const {
+        size_t n = 0;
+        for (size_t at = out().find(text); at != std::string::npos; at = out().find(text, at + 1))
+            n++;
+        return n;
+    }
+
+    // Waits until the output holds `n` bestmove lines in all.
+    bool waitForBestmoves(size_t n) {
+        return process.waitFor([&](const std::string&) { return count("\nbestmove ") >= n; });
+    }
+};
+
+void expectCleanExit(EngineProcess& e, bool sendQuit = true) {
+    if (sendQuit) e.send("quit\n");
+    ASSERT_TRUE(e.waitExit()) << "the program did not end";
+    EXPECT_EQ(e.exitCode, 0) << e.err;
+    EXPECT_EQ(e.exitSignal, 0);
+    EXPECT_EQ(e.err.find("Sanitizer"), std::string::npos) << e.err;
+}
+
+// The move named in UCI text on b, or NO_MOVE when it is no legal move there.
+Move parseMove(Board& b, const std::string& text) {
+    if (text.size() < 4 || text.size() > 5) return NO_MOVE;
+    for (int i : {0, 2})
+        if (text[i] < 'a' || text[i] > 'h' || text[i + 1] < '1' || text[i + 1] > '8') return NO_MOVE;
+    const uchar from = uchar((text[0] - 'a') + 8 * (text[1] - '1'));
+    const uchar to = uchar((text[2] - 'a') + 8 * (text[3] - '1'));
+    Move m = b.squaresToMove(from, to);
+    if (text.size() == 5)
+        m = b.squaresToMove(from, to, getColorPiece(b.sideToMove, NAME_TO_PIECE[int(text[4])] & 7));
+    return moveIsLegal(b, m) ? m : NO_MOVE;
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> result;
+    std::istringstream in(line);
+    for (std::string w; in >> w;)
+        result.push_back(w);
+    return result;
+}
+
+// The lines of the output after "uciok", or after the start-up lines when there is none.
+std::vector<std::string> linesAfterUciok(const std::string& out) {
+    const std::string startup = "Morvakin 0.02\nInitializing...\n";
+    const size_t at = out.find("uciok\n");
+    if (at != std::string::npos) return xboardtest::splitLines(out.substr(at + 6));
+    EXPECT_EQ(out.rfind(startup, 0), 0u) << out;
+    return xboardtest::splitLines(out.substr(std::min(out.size(), startup.size())));
+}
+
+const std::regex INFO_LINE("info depth [0-9]+( seldepth [0-9]+)? score (cp -?[0-9]+|mate -?[1-9][0-9]*)"
+                           "( lowerbound| upperbound)? nodes [0-9]+ nps [0-9]+ time [0-9]+ hashfull [0-9]+"
+                           "( tbhits [0-9]+)?( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?");
+const std::regex TOTALS_LINE("info nodes [0-9]+ nps [0-9]+ time [0-9]+ hashfull [0-9]+");
+const std::regex
+    BESTMOVE_LINE("bestmove ([a-h][1-8][a-h][1-8][qrbn]?( ponder [a-h][1-8][a-h][1-8][qrbn]?)?|0000)");
+
+// Every line after uciok is a UCI line of a known form.
+void expectOnlyUciLines(const std::string& out) {
+    for (const std::string& line : linesAfterUciok(out)) {
+        const bool ok = line == "readyok" || line.rfind("info string ", 0) == 0 ||
+                        line.rfind("id ", 0) == 0 || line.rfind("option name ", 0) == 0 || line == "uciok" ||
+                        std::regex_match(line, INFO_LINE) || std::regex_match(line, TOTALS_LINE) ||
+                        std::regex_match(line, BESTMOVE_LINE);
+        EXPECT_TRUE(ok) << "not a UCI line: [" << line << "]";
+    }
+}
+
+// The search answers of the output from `from` on, checked on a board set to fen: every principal
+// variation and every bestmove (with its ponder move) is legal. Returns the bestmove texts.
+std::vector<std::string> checkAnswers(const std::string& out, const std::string& fen, size_t from = 0) {
+    std::vector<std::string> best;
+    Board b;
+    EXPECT_TRUE(b.setFen(fen.c_str())) << fen;
+    for (const std::string& line : xboardtest::splitLines(out.substr(from))) {
+        const std::vector<std::string> w = words(line);
+        if (w.empty()) continue;
+        std::vector<std::string> moves;
+        if (w[0] == "bestmove" && w.size() >= 2) {
+            best.push_back(w[1]);
+            if (w[1] != "0000") moves.push_back(w[1]);
+            if (w.size() == 4) moves.push_back(w[3]);
+        } else if (w[0] == "info" && w.size() > 1 && w[1] == "depth") {
+            const auto pv = std::find(w.begin(), w.end(), "pv");
+            if (pv != w.end()) moves.assign(pv + 1, w.end());
+        }
+        std::vector<Move> made;
+        for (const std::string& text : moves) {
+            const Move m = parseMove(b, text);
+            if (m == NO_MOVE) {
+                ADD_FAILURE() << "illegal move " << text << " in " << b.getFen() << ": " << line;
+                break;
+            }
+            b.move(m);
+            made.push_back(m);
+        }
+        while (!made.empty()) {
+            b.undoMove(made.back());
+            made.pop_back();
+        }
+    }
+    return best;
+}
+
+// Some line of text that starts with prefix, from position `from` on; empty when there is none.
+std::string lineStarting(const std::string& out, const std::string& prefix, size_t from = 0) {
+    for (const std::string& line : xboardtest::splitLines(out.substr(from)))
+        if (line.rfind(prefix, 0) == 0) return line;
+    return "";
+}
+
+} // namespace
+
+// All three ways in: -u, --mode-uci, and the default xboard mode handed over by a first "uci". The
+// identification lists every option with its type, default and bounds, and after uciok only UCI
+// lines follow, through a search.
+TEST(UciStartup, EveryWayInIdentifiesWithTheFullOptionTable) {
+    const std::vector<std::vector<std::string>> starts = {
+        {"-u"}, {"--mode-uci"}, {}, {"--mode-uci", "--ttsize=16", "--showextra", "--obpath=other.bin"}};
+    for (const auto& args : starts) {
+        SCOPED_TRACE(args.empty() ? "no arguments" : args[0] + (args.size() > 1 ? " ..." : ""));
+        Engine engine(args);
+        engine.send("uci\n");
+        ASSERT_NE(engine.process.waitForText("uciok\n"), std::string::npos) << engine.out();
+        const bool custom = args.size() > 1;
+        const std::vector<std::string> expected = {
+            "id name Morvakin 0.02",
+            "option name Hash type spin default " + std::string(custom ? "16" : "128") + " min 1 max 32768",
+            "option name Clear Hash type button",
+            "option name Ponder type check default false",
+            "option name OwnBook type check default true",
+            "option name BookFile type string default " + std::string(custom ? "other.bin" : "book.bin"),
+            "option name GaviotaTbPath type string default Gaviota/",
+            "option name GaviotaTbCache type spin default 32 min 0 max 1024",
+            "option name PawnHash type spin default 6 min 0 max 1024",
+            "option name Move Overhead type spin default 0 min 0 max 10000",
+            "option name Output selective depth and tablebase hits type check default " +
+                std::string(custom ? "true" : "false"),
+            "option name Threads type spin default 1 min 1 max 256",
+        };
+        for (const std::string& line : expected)
+            EXPECT_NE(engine.out().find("\n" + line + "\n"), std::string::npos) << line << "\n"
+                                                                                << engine.out();
+        EXPECT_NE(engine.out().find("\nid author "), std::string::npos);
+        EXPECT_EQ(engine.out().rfind("Morvakin 0.02\nInitializing...\n", 0), 0u) << engine.out();
+
+        engine.send("position startpos moves e2e4\ngo depth 3\n");
+        ASSERT_TRUE(engine.waitForBestmoves(1)) << engine.out();
+        ASSERT_TRUE(engine.sync());
+        expectOnlyUciLines(engine.out());
+        checkAnswers(engine.out(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+        expectCleanExit(engine.process);
+    }
+}
+
+// "uci" after another command is no hand-over: the xboard mode goes on as before.
+TEST(UciStartup, UciAfterAnotherCommandLeavesTheXboardModeAlone) {
+    Engine engine(std::vector<std::string>{});
+    EngineProcess& e = engine.process;
+    e.send("xboard\nuci\n");
+    ASSERT_TRUE(e.sync());
+    EXPECT_EQ(e.out.find("uciok"), std::string::npos) << e.out;
+    expectCleanExit(e);
+}
+
+// quit and end of input, with the thread idle, searching without end, pondering, and held after a
+// ponder search that has ended by itself: status 0 every time.
+TEST(UciStartup, QuitAndEndOfInputExitWithZeroInEveryState) {
+    struct Case {
+        const char* name;
+        const char* input;
+        const char* waitFor;
+    };
+    const Case cases[] = {
+        {"idle", "uci\n", "uciok"},
+        {"infinite", "position startpos\ngo infinite\n", "info depth 3"},
+        {"pondering", "position startpos moves e2e4\ngo ponder wtime 1000 btime 1000\n", "info depth 3"},
+        {"held", "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\ngo ponder\n", "mate 1"},
+    };
+    for (const Case& c : cases) {
+        for (bool quit : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (quit ? " quit" : " end of input"));
+            Engine engine;
+            engine.send(c.input);
+            ASSERT_NE(engine.process.waitForText(c.waitFor), std::string::npos) << engine.out();
+            expectCleanExit(engine.process, quit);
+        }
+    }
+}
+
+// The options: good values take effect (seen in the defaults "uci" lists afterwards), bad ones and
+// sizes that cannot be had are reported in an info string and change nothing.
+TEST(UciOptions, ValuesApplyAndBadOnesAreReported) {
+    struct Case {
+        std::string command;
+        std::string note;   // expected in an info string; empty: no info string at all
+        std::string listed; // expected in the option list afterwards; empty: not checked
+    };
+    std::vector<Case> cases = {
+        {"setoption name Hash value 8", "", "option name Hash type spin default 8 "},
+        {"setoption name hash VALUE 4", "no option 'hash VALUE 4'", ""},
+        {"setoption name HASH value 4", "", "option name Hash type spin default 4 "},
+        {"setoption name Hash value 0", "Hash needs a number from 1 to 32768", "Hash type spin default 4 "},
+        {"setoption name Hash value lots", "Hash needs a number", "Hash type spin default 4 "},
+        {"setoption name Hash", "Hash needs a number", ""},
+        {"setoption name Clear Hash", "", ""},
+        {"setoption name Ponder value true", "", "option name Ponder type check default true"},
+        {"setoption name OwnBook value maybe", "OwnBook needs true or false",
+         "OwnBook type check default true"},
+        {"setoption name OwnBook value FALSE", "", "OwnBook type check default false"},
+        {"setoption name Move Overhead value 250", "", "Move Overhead type spin default 250 "},
+        {"setoption name Move Overhead value -3", "Move Overhead needs a number", ""},
+        {"setoption name PawnHash value 2", "", "PawnHash type spin default 2 "},
+        {"setoption name GaviotaTbCache value 8", "", "GaviotaTbCache type spin default 8 "},
+        {"setoption name BookFile value /nonexistent dir/book.bin",
+         "BookFile '/nonexistent dir/book.bin' cannot",
+         "BookFile type string default /nonexistent dir/book.bin"},
+        {"setoption name GaviotaTbPath value /nonexistent;/usr/share/gaviotatb/gtb4",
+         "GaviotaTbPath: no folder '/nonexistent'",
+         "GaviotaTbPath type string default /nonexistent;/usr/share/gaviotatb/gtb4"},
+        {"setoption name Output selective depth and tablebase hits value true", "",
+         "Output selective depth and tablebase hits type check default true"},
+        {"setoption name Threads value 3", "", "Threads type spin default 3 "},
+        {"setoption name Threads value 0", "Threads needs a number from 1 to 256",
+         "Threads type spin default 3 "},
+        {"setoption name No Such Thing value 3", "no option 'No Such Thing'", ""},
+        {"setoption", "setoption needs", ""},
+        {"setoption value 3", "setoption needs", ""},
+    };
+    // A table larger than the machine cannot be had: the old one stays.
+    const long long memory = (long long)sysconf(_SC_PHYS_PAGES) * sysconf(_SC_PAGE_SIZE);
+    if (memory > 0 && memory < (32768LL << 20))
+        cases.push_back({"setoption name Hash value 32768",
+                         "Hash of 32768 MiB cannot be had; the table keeps its 4 MiB",
+                         "option name Hash type spin default 4 "});
+
+    Engine engine;
+    engine.send("uci\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const size_t from = engine.out().size();
+        engine.send(c.command + "\n");
+        ASSERT_TRUE(engine.sync());
+        const std::string answer = engine.out().substr(from);
+        if (c.note.empty())
+            EXPECT_EQ(answer.find("info string"), std::string::npos) << answer;
+        else
+            EXPECT_NE(answer.find("info string " + c.note), std::string::npos) << answer;
+        if (!c.listed.empty()) {
+            const size_t list = engine.out().size();
+            engine.send("uci\n");
+            ASSERT_NE(engine.process.waitForText("uciok\n", list), std::string::npos);
+            EXPECT_NE(engine.out().find(c.listed, list), std::string::npos) << engine.out().substr(list);
+        }
+    }
+    expectOnlyUciLines(engine.out());
+    expectCleanExit(engine.process);
+}
+
+// The book answers while OwnBook is on and never when it is off or searchmoves is given; the
+// tablebases answer at the root, with seldepth and tbhits shown when asked for.
+TEST(UciOptions, BookAndTablebasesFollowTheirOptions) {
+    Engine engine;
+    const unsigned char entry[16] = {0x46, 0x3b, 0x96, 0x18, 0x16, 0x91, 0xfc, 0x9c, // start position key
+                                     0x03, 0x1c, 0x00, 0x01, 0,    0,    0,    0};   // e2e4, weight 1
+    std::ofstream(engine.dir + "/other.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(entry), 16);
+    struct Case {
+        std::string commands;
+        std::string fen;
+        std::string best;  // expected bestmove; empty: any legal one
+        bool searched;     // info depth lines appear
+        std::string shown; // text expected in an info depth line
+    };
+    const Case cases[] = {
+        {"setoption name BookFile value " + engine.dir + "/other.bin\nposition startpos\ngo depth 3\n",
+         START_FEN, "e2e4", false, ""},
+        {"position startpos\ngo depth 3 searchmoves d2d4 c2c4\n", START_FEN, "", true, ""},
+        {"setoption name OwnBook value false\nposition startpos\ngo depth 3\n", START_FEN, "", true, ""},
+        {"setoption name GaviotaTbPath value /usr/share/gaviotatb/gtb4\n"
+         "setoption name Output selective depth and tablebase hits value true\n"
+         "position fen 8/8/8/4k3/8/8/4P3/4K3 w - - 0 1\ngo depth 5\n",
+         "8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", "", true, " tbhits 1 pv "},
+    };
+    size_t bestmoves = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commands);
+        const size_t from = engine.out().size();
+        engine.send(c.commands);
+        ASSERT_TRUE(engine.waitForBestmoves(++bestmoves)) << engine.out().substr(from);
+        const std::vector<std::string> best = checkAnswers(engine.out(), c.fen, from);
+        ASSERT_EQ(best.size(), 1u);
+        if (!c.best.empty()) {
+            EXPECT_EQ(best[0], c.best);
+        }
+        if (c.commands.find("searchmoves") != std::string::npos) {
+            EXPECT_TRUE(best[0] == "d2d4" || best[0] == "c2c4") << best[0];
+        }
+        const std::string info = lineStarting(engine.out(), "info depth", from);
+        EXPECT_EQ(!info.empty(), c.searched) << engine.out().substr(from);
+        if (!c.shown.empty()) {
+            EXPECT_NE(info.find(c.shown), std::string::npos) << info;
+        }
+    }
+    expectOnlyUciLines(engine.out());
+    expectCleanExit(engine.process);
+}
+
+// Scores: centipawns, and mates as moves to mate from the engine's side, also deep into a game
+// (the mate is counted from the position given, not from the start of the game).
+TEST(UciSearch, MateScoresAreMovesFromTheEngineSide) {
+    struct Case {
+        const char* fen;
+        const char* moves; // played after the FEN
+        const char* score; // the last score of the search
+        const char* best;  // expected bestmove; empty: any legal one
+    };
+    const Case cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "", "mate 1", "a1a8"},
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 60", "", "mate 1", "a1a8"},
+        {"2k5/8/2K5/8/8/8/8/3R4 w - - 0 1", "", "mate 2", ""},
+        {"k7/7p/1K6/8/8/8/8/6R1 b - - 0 1", "", "mate -1", ""},
+        {"k7/7p/1K6/8/8/8/8/7R w - - 0 1", "h1g1", "mate -1", ""},
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "", "", "0000"}, // stalemate: no move, no score
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " " + c.moves);
+        Engine engine;
+        const std::string moves = *c.moves ? std::string(" moves ") + c.moves : "";
+        engine.send(std::string("position fen ") + c.fen + moves + "\ngo depth 6\n");
+        ASSERT_TRUE(engine.waitForBestmoves(1)) << engine.out();
+        Board b;
+        b.setFen(c.fen);
+        if (*c.moves) b.move(parseMove(b, c.moves));
+        const std::vector<std::string> best = checkAnswers(engine.out(), b.getFen());
+        ASSERT_EQ(best.size(), 1u);
+        if (*c.best) {
+            EXPECT_EQ(best[0], c.best);
+        }
+        std::string last;
+        for (const std::string& line : xboardtest::splitLines(engine.out()))
+            if (line.rfind("info depth", 0) == 0) last = line;
+        if (*c.score)
+            EXPECT_NE(last.find(std::string(" score ") + c.score + " "), std::string::npos) << engine.out();
+        else
+            EXPECT_EQ(last, "") << "a score without a legal move";
+        expectOnlyUciLines(engine.out());
+        expectCleanExit(engine.process);
+    }
+}
+
+// The go limits, each ending the search by itself with one legal bestmove, and infinite that waits
+// for stop even when the search has nothing left to do.
+TEST(UciSearch, EachLimitEndsTheSearchAndInfiniteWaitsForStop) {
+    struct Case {
+        const char* fen;
+        const char* go;
+        const char* best; // expected bestmove; empty: any legal one
+        int maxDepth;     // no info line deeper than this; 0: not checked
+    };
+    const Case cases[] = {
+        {START_FEN, "go depth 3", "", 3},
+        {START_FEN, "go nodes 3000", "", 0},
+        {START_FEN, "go movetime 200", "", 0},
+        {START_FEN, "go wtime 2000 btime 2000 winc 10 binc 10", "", 0},
+        {START_FEN, "go wtime 60000 btime 60000 movestogo 1 movetime 100", "", 0},
+        {START_FEN, "go btime 100 wtime 100", "", 0},
+        {START_FEN, "go wtime -500 btime 1000", "", 0},
+        {START_FEN, "go depth 4 searchmoves h2h3", "h2h3", 4},
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go mate 1", "a1a8", 0},
+        {"2k5/8/2K5/8/8/8/8/3R4 w - - 0 1", "go mate 3", "", 7},
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "go wtime 1000 btime 1000", "0000", 0},
+    };
+    Engine engine;
+    size_t bestmoves = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " " + c.go);
+        const size_t from = engine.out().size();
+        engine.send(std::string("position fen ") + c.fen + "\n" + c.go + "\n");
+        ASSERT_TRUE(engine.waitForBestmoves(++bestmoves)) << engine.out().substr(from);
+        const std::vector<std::string> best = checkAnswers(engine.out(), c.fen, from);
+        ASSERT_EQ(best.size(), 1u);
+        if (*c.best) {
+            EXPECT_EQ(best[0], c.best);
+        }
+        for (const std::string& line : xboardtest::splitLines(engine.out().substr(from))) {
+            if (c.maxDepth && line.rfind("info depth ", 0) == 0) {
+                EXPECT_LE(std::stoi(line.substr(11)), c.maxDepth) << line;
+            }
+        }
+    }
+    for (const char* fen : {START_FEN, "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"}) {
+        SCOPED_TRACE(std::string("infinite on ") + fen);
+        const size_t from = engine.out().size();
+        engine.send(std::string("position fen ") + fen + "\ngo infinite\n");
+        ASSERT_NE(engine.process.waitForText("info depth 2", from), std::string::npos);
+        ASSERT_TRUE(engine.sync()); // isready is answered while searching
+        ASSERT_TRUE(engine.sync());
+        EXPECT_EQ(engine.count("\nbestmove "), bestmoves) << "a bestmove before stop";
+        engine.send("stop\n");
+        ASSERT_TRUE(engine.waitForBestmoves(++bestmoves));
+        EXPECT_EQ(checkAnswers(engine.out(), fen, from).size(), 1u);
+    }
+    ASSERT_TRUE(engine.sync());
+    EXPECT_EQ(engine.count("\nbestmove "), bestmoves) << "more than one bestmove per go";
+    expectOnlyUciLines(engine.out());
+    expectCleanExit(engine.process);
+}
+
+// A node limit gives the same move and the same node count every time: in another process, and in
+// the same one after ucinewgame. The count is the one at the first clock poll past the limit.
+TEST(UciSearch, NodeLimitIsRepeatable) {
+    struct Run {
+        std::string best;
+        std::string totals;
+    };
+    auto run = [](Engine& engine, const std::string& position, int limit) {
+        const size_t from = engine.out().size();
+        const size_t before = engine.count("\nbestmove ");
+        engine.send("ucinewgame\n" + position + "\ngo nodes " + std::to_string(limit) + "\n");
+        EXPECT_TRUE(engine.waitForBestmoves(before + 1));
+        const std::string best = lineStarting(engine.out(), "bestmove", from);
+        const std::string totals = lineStarting(engine.out(), "info nodes ", from);
+        return Run{best, totals.substr(0, totals.find(" nps"))};
+    };
+    for (const std::string position :
+         {"position startpos moves e2e4 c7c5 g1f3",
+          "position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 1 8"}) {
+        for (int limit : {700, 25000}) {
+            SCOPED_TRACE(position + " nodes " + std::to_string(limit));
+            Engine first, second;
+            const Run a = run(first, position, limit);
+            const Run b = run(second, position, limit);
+            const Run c = run(second, position, limit);
+            EXPECT_EQ(a.best, b.best);
+            EXPECT_EQ(a.totals, b.totals);
+            EXPECT_EQ(b.best, c.best);
+            EXPECT_EQ(b.totals, c.totals);
+            const unsigned long long nodes = std::stoull(a.totals.substr(11));
+            EXPECT_GE(nodes, (unsigned long long)limit) << a.totals;
+            EXPECT_LT(nodes, (unsigned long long)limit + 20000)
+                << "did not stop near the limit: " << a.totals;
+            expectCleanExit(first.process);
+            expectCleanExit(second.process);
+        }
+    }
+}
+
+// Pondering the UCI way. No bestmove before ponderhit or stop, even when the ponder search has
+// nothing left to do (a mate in one, a single legal move); ponderhit turns it into a timed search
+// that answers by itself; stop answers at once. Then a burst of every order of go, ponderhit, stop
+// and the end of the search: exactly one bestmove per go. With one search thread and with several.
+TEST(UciPonder, HitAndMissAnswerOnceAndNeverEarly) {
+    struct Case {
+        const char* fen;
+        const char* go;
+        const char* ending; // "ponderhit" or "stop"
+    };
+    const Case cases[] = {
+        {START_FEN, "go ponder wtime 3000 btime 3000", "ponderhit"},
+        {START_FEN, "go ponder wtime 3000 btime 3000", "stop"},
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go ponder wtime 3000 btime 3000", "ponderhit"},
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go ponder movetime 100", "stop"},
+        {"k7/8/1K6/8/8/8/8/7R b - - 0 1", "go ponder", "ponderhit"}, // a single legal move
+        {START_FEN, "go ponder depth 2", "ponderhit"},
+    };
+    for (const char* threads : {"1", "3"}) {
+        SCOPED_TRACE(std::string("threads ") + threads);
+        Engine engine;
+        engine.send(std::string("setoption name Threads value ") + threads + "\n");
+        size_t bestmoves = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.fen) + " " + c.go + " " + c.ending);
+            const size_t from = engine.out().size();
+            engine.send(std::string("position fen ") + c.fen + "\n" + c.go + "\n");
+            ASSERT_NE(engine.process.waitForText("info depth", from), std::string::npos);
+            ASSERT_TRUE(engine.sync());
+            ASSERT_TRUE(engine.sync());
+            EXPECT_EQ(engine.count("\nbestmove "), bestmoves) << "a bestmove while pondering";
+            engine.send(std::string(c.ending) + "\n");
+            ASSERT_TRUE(engine.waitForBestmoves(++bestmoves)) << engine.out().substr(from);
+            EXPECT_EQ(checkAnswers(engine.out(), c.fen, from).size(), 1u);
+        }
+
+        const char* bursts[] = {
+            "go ponder wtime 50 btime 50\nponderhit\n",
+            "go ponder wtime 50 btime 50\nstop\n",
+            "go ponder wtime 50 btime 50\nponderhit\nstop\n",
+            "go ponder wtime 50 btime 50\nstop\nponderhit\n",
+            "go ponder depth 1\nponderhit\n",
+            "go depth 1\nstop\nponderhit\n",
+            "go ponder\ngo depth 1\n",
+            "go infinite\nponderhit\nstop\n",
+            "go ponder wtime 50 btime 50\nposition startpos moves e2e4 e7e5\ngo wtime 50 btime 50\n",
+        };
+        engine.send("position startpos moves e2e4\n");
+        size_t gos = bestmoves;
+        for (int round = 0; round < 5; round++)
+            for (const char* burst : bursts) {
+                engine.send(burst);
+                for (const char* at = burst; (at = std::strstr(at, "go ")) != nullptr; at++)
+                    gos++;
+            }
+        engine.send("stop\n");
+        ASSERT_TRUE(engine.waitForBestmoves(gos)) << engine.count("\nbestmove ") << " of " << gos;
+        ASSERT_TRUE(engine.sync());
+        ASSERT_TRUE(engine.sync());
+        EXPECT_EQ(engine.count("\nbestmove "), gos) << "more than one bestmove per go";
+        expectOnlyUciLines(engine.out());
+        expectCleanExit(engine.process);
+    }
+}
+
+// Bad input of every kind: each is ignored with a note (or silently where the protocol allows), the
+// position stays as the rules say, and the engine keeps answering.
+TEST(UciInput, BadInputIsReportedAndKeepsTheEngineSound) {
+    struct Case {
+        std::string input;
+        std::string note;      // expected in an info string; empty: no info string
+        std::string fen = "";  // the position afterwards, checked by a search; empty: not checked
+        bool searches = false; // a go that searches despite the bad words
+    };
+    const std::string afterE4E5 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2";
+    const Case cases[] = {
+        {"frobnicate 1 2 3", "unknown command 'frobnicate'"},
+        {"GO depth 1", "unknown command 'GO'"},
+        {"debug on", ""},
+        {"", ""},
+        {"   \t  ", ""},
+        {"position startpos moves e2e4 e7e5", "", afterE4E5},
+        {"position", "position needs startpos or fen", afterE4E5},
+        {"position middle", "position needs startpos or fen", afterE4E5},
+        {"position fen", "invalid FEN", afterE4E5},
+        {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", "invalid FEN", afterE4E5},
+        {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4 e7e5 e1e2 zz e8e7",
+         "illegal move 'zz'", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPPKPPP/RNBQ1BNR b kq - 1 2"},
+        {"position startpos moves e2e4 e7e5 e2e4", "illegal move 'e2e4'", afterE4E5},
+        {"position startpos moves e2e4 e7e5 0000", "illegal move '0000'", afterE4E5},
+        {"position startpos moves e2e4 e7e5 g1f3q", "illegal move 'g1f3q'", afterE4E5},
+        {"position startpos nonsense moves e2e4", "position: ignored 'nonsense'",
+         "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
+        {"position startpos moves e2e4 e7e5", "", afterE4E5},
+        {"go depth x", "go: depth needs a number", "", true},
+        {"go wtime", "go: wtime needs a number", "", true},
+        {"go depth 2 fast", "go: ignored 'fast'", "", true},
+        {"go depth 2 searchmoves e7e5 z9z9", "searchmoves names no legal move", "", true},
+        {"ponderhit", "ponderhit without a ponder search"},
+        {"stop", ""},
+        {std::string("\x01\x02\xff\xfe garbage \x7f"), "unknown command '\?\?\?\?'"},
+        {std::string("go\0depth 1", 10), "unknown command 'go?depth'"},
+        {"position startpos moves " + std::string(100000, 'e'),
+         "a line of more than 65536 characters is ignored", afterE4E5},
+        {std::string(300000, 'x'), "a line of more than"},
+    };
+    Engine engine;
+    engine.send("uci\n");
+    size_t bestmoves = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.substr(0, 60));
+        const size_t from = engine.out().size();
+        engine.send(c.input + "\n");
+        ASSERT_TRUE(engine.sync());
+        if (c.searches) {
+            engine.send("stop\n"); // a go without a limit searches until told to stop
+            ASSERT_TRUE(engine.waitForBestmoves(++bestmoves)) << "a go with bad words still searches";
+        }
+        EXPECT_EQ(engine.count("\nbestmove "), bestmoves);
+        const std::string answer = engine.out().substr(from);
+        if (c.note.empty())
+            EXPECT_EQ(answer.find("info string"), std::string::npos) << answer;
+        else
+            EXPECT_NE(answer.find("info string " + c.note), std::string::npos) << answer;
+        if (!c.fen.empty()) {
+            const size_t searchFrom = engine.out().size();
+            engine.send("go depth 1\n");
+            ASSERT_TRUE(engine.waitForBestmoves(++bestmoves));
+            EXPECT_EQ(checkAnswers(engine.out(), c.fen, searchFrom).size(), 1u);
+        }
+    }
+    expectOnlyUciLines(engine.out());
+    expectCleanExit(engine.process, false);
+}
+
+// A game record of several hundred moves is taken quickly and searched from its end.
+TEST(UciInput, LongGameRecordsAreHandledQuickly) {
+    Board b;
+    b.setFen(START_FEN);
+    std::string moves;
+    for (int ply = 0; ply < 600; ply++) {
+        Move list[256];
+        const int n = b.generateMoves(list);
+        Move chosen = NO_MOVE;
+        // The first legal move after which the game is not over; knights and kings shuffle, so the
+        // game goes on for as long as wanted (repetitions and the fifty-move rule end no position).
+        for (int i = 0; i < n && chosen == NO_MOVE; i++) {
+            const int k = (i + ply * 7) % n;
+            if (!moveIsLegal(b, list[k])) continue;
+            b.move(list[k]);
+            Move replies[256];
+            bool replyExists = false;
+            const int r = b.generateMoves(replies);
+            for (int j = 0; j < r && !replyExists; j++)
+                replyExists = moveIsLegal(b, replies[j]);
+            b.undoMove(list[k]);
+            if (replyExists) chosen = list[k];
+        }
+        ASSERT_NE(chosen, NO_MOVE);
+        std::string text = squareToName(uchar(moveFrom(chosen))) + squareToName(uchar(moveTo(chosen)));
+        if (movePromotion(chosen)) text += 'q';
+        if (parseMove(b, text) != chosen) break; // an under-promotion: the record ends before it
+        moves += " " + text;
+        b.move(chosen);
+    }
+    Engine engine;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; i++)
+        engine.send("position startpos moves" + moves + "\n");
+    ASSERT_TRUE(engine.sync());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 30.0) << "twenty long positions took " << seconds << " s";
+    EXPECT_EQ(engine.out().find("info string"), std::string::npos) << engine.out();
+    engine.send("go depth 2\n");
+    ASSERT_TRUE(engine.waitForBestmoves(1));
+    EXPECT_EQ(checkAnswers(engine.out(), b.getFen()).size(), 1u);
+    expectCleanExit(engine.process);
+}
+
+#endif // _WIN32
