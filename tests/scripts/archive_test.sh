@@ -23,8 +23,9 @@ linux-i386)
     tar -xzf "$archive" -C "$work"
     program="$work/$top/bin/morvakin"
     run=(qemu-i386-static "$program")
-    i686-linux-gnu-readelf -h "$program" | grep -q 'Class: *ELF32' || fail "the program is no 32-bit ELF"
-    if i686-linux-gnu-readelf -l -d "$program" | grep -q -E 'INTERP|NEEDED'; then fail "the program is not static"; fi
+    # Outputs are read whole before grep: a grep that stops early would end the reader by SIGPIPE.
+    grep -q 'Class: *ELF32' <<<"$(i686-linux-gnu-readelf -h "$program")" || fail "the program is no 32-bit ELF"
+    if grep -q -E 'INTERP|NEEDED' <<<"$(i686-linux-gnu-readelf -l -d "$program")"; then fail "the program is not static"; fi
     ;;
 windows-x64)
     archive="$work/out/$top.zip"
@@ -34,7 +35,7 @@ windows-x64)
     unzip -q "$archive" -d "$work"
     program="$work/$top/morvakin.exe"
     run=(wine "$program")
-    x86_64-w64-mingw32-objdump -f "$program" | grep -q 'pei-x86-64' || fail "the program is no 64-bit Windows program"
+    grep -q 'pei-x86-64' <<<"$(x86_64-w64-mingw32-objdump -f "$program")" || fail "the program is no 64-bit Windows program"
     ;;
 *) echo "usage: $0 linux-i386|windows-x64 BUILD_FOLDER" >&2; exit 2 ;;
 esac

@@ -17,7 +17,7 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo -n true 2>/dev/null || skip "dpkg -i needs root, and sudo asks for a password"
     SUDO="sudo -n"
 fi
-if dpkg-query -W -f='${Status}' morvakin 2>/dev/null | grep -q "ok installed"; then
+if [[ "$(dpkg-query -W -f='${Status}' morvakin 2>/dev/null || true)" == *"ok installed"* ]]; then
     skip "a morvakin package is installed already"
 fi
 
@@ -38,7 +38,8 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 depends_names=" $(tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }' | tr '\n' ' ')"
 dpkg-deb -x "$deb" "$work/root"
 while read -r library; do
-    path="$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64/ { print $NF; exit }')"
+    # awk reads the whole list: stopping early would end ldconfig by SIGPIPE, failing the pipeline.
+    path="$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64/ && path == "" { path = $NF } END { print path }')"
     [ -n "$path" ] || fail "cannot find $library"
     owner="$(dpkg -S "$(realpath "$path")" 2>/dev/null || dpkg -S "$path" 2>/dev/null || true)"
     owner="${owner%%:*}"
