@@ -427,7 +427,7 @@ void xboardProtocol() {
             if (readInteger(n, -MAX_CENTISECONDS, MAX_CENTISECONDS))
                 player.clocks[(player.engineColour & 1) ^ 1] = n * 10000;
         } else if (word == "?") {
-            if (player.state.load() == STATE_THINKING) searcher.aborted = true;
+            player.moveNow();
         } else if (word == "result") {
             player.forceStopThinking();
         } else if (word == "setboard") {

@@ -109,6 +109,7 @@ void Player::startMyTurn() {
     std::int64_t limit, extra;
     computeTimeLimits(limit, extra);
     if (thinkerThread.joinable()) thinkerThread.join();
+    moveNowPending = false;
     state = STATE_THINKING;
     thinkerThread = std::thread(&Player::thinkerThreadFunction, this, asLong(limit), asLong(extra));
 }
@@ -117,6 +118,12 @@ void Player::startAnalyzing() {
     forceStopThinking();
     state = STATE_ANALYZING;
     thinkerThread = std::thread(&Player::thinkerThreadFunction, this, 0L, 0L);
+}
+
+void Player::moveNow() {
+    if (state.load() != STATE_THINKING) return;
+    moveNowPending = true;
+    searcher->aborted = true;
 }
 
 void Player::forceStopThinking(bool) {
@@ -207,6 +214,14 @@ void Player::thinkerThreadFunction(long limit, long extra) {
         s.startClock(timeLimit, extra);
     };
     prepare(limit);
+    // A move-now request that came before the preparation, which cleared the abort flag: the time is
+    // up at once, so the first iteration (which the clock never cuts short) is the last.
+    if (moveNowPending.exchange(false)) {
+        if (limit != 0)
+            s.deadline.store(0);
+        else
+            s.aborted = true;
+    }
 
     for (;;) {
         const int depthLimit = maxDepth.load() > 0 ? maxDepth.load() : DEFAULT_DEPTH_LIMIT;

@@ -75,6 +75,7 @@ class Player {
     std::atomic<std::int64_t> clocks[2] = {0, 0}; // remaining microseconds by colour
     std::atomic<Move> ponderMove{0};
     std::atomic<int> maxDepth{0};  // iteration limit; 0 means 1000
+    std::atomic<bool> moveNowPending{false}; // "move now" that came before the search was prepared
     std::vector<Move> playedMoves; // every move made on board through the player (under mutex)
     std::thread thinkerThread;
     ShowThinkingFunction showThinkingCallback;
@@ -106,6 +107,9 @@ class Player {
     void startAnalyzing();
     // Stop any thinking without playing and wait for the thread to end.
     void forceStopThinking(bool = true);
+    // Move now: an own-move search plays the best move found so far (at least its first iteration
+    // is finished), also when the request comes before the thread has started searching.
+    void moveNow();
     // The opponent's move (or, in force mode, any move) on board and evaluator, under the mutex.
     // False (nothing done) when the board's history is full.
     bool makeMove(Move m);

@@ -212,14 +212,20 @@ TEST_F(PlayerTest, StoppedSearchesAndAnalysisNeverPlay) {
 }
 
 TEST_F(PlayerTest, MoveNowPlaysTheBestMoveFoundSoFar) {
-    fixedTime(std::int64_t(1000) * 1000000);
-    player.startMyTurn();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    searcher.aborted = true; // what the driver's "?" does; the state stays THINKING
-    ASSERT_TRUE(waitWhileState({STATE_THINKING}));
-    const auto sent = movesSent();
-    ASSERT_EQ(sent.size(), 1u);
-    expectBoardAfter(sent);
+    // "Move now" at once (before the thread has prepared its search, which clears the abort flag),
+    // soon after, and well into the search: each time the move comes long before the fixed time.
+    for (int delayMs : {0, 1, 50}) {
+        SCOPED_TRACE(delayMs);
+        SetUp();
+        fixedTime(std::int64_t(1000) * 1000000);
+        player.startMyTurn();
+        if (delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        player.moveNow(); // what the driver's "?" does
+        ASSERT_TRUE(waitWhileState({STATE_THINKING}));
+        const auto sent = movesSent();
+        ASSERT_EQ(sent.size(), 1u);
+        expectBoardAfter(sent);
+    }
 }
 
 // After its move the engine ponders on the expected reply, which is then on the board too; a stop
