@@ -22,6 +22,7 @@
 #include "core/movetext.h"
 #include "eval/evaluator.h"
 #include "frontend/globals.h"
+#include "frontend/numbers.h"
 #include "frontend/output.h"
 #include "frontend/tablesize.h"
 #include "knowledge/book.h"
@@ -136,16 +137,9 @@ std::string trim(const std::string& text) {
 
 // A whole word as a decimal integer (optional sign), clamped to [low, high]; false when it is none.
 bool parseInteger(const std::string& text, std::int64_t low, std::int64_t high, std::int64_t& value) {
-    const char* first = text.data();
     const char* last = text.data() + text.size();
-    bool negative = false;
-    if (first != last && (*first == '-' || *first == '+')) negative = *first++ == '-';
-    std::uint64_t magnitude = 0;
-    auto [end, error] = std::from_chars(first, last, magnitude);
-    if (end == first || end != last) return false;
-    if (error == std::errc::result_out_of_range || magnitude > std::uint64_t(INT64_MAX))
-        magnitude = std::uint64_t(INT64_MAX);
-    const std::int64_t v = negative ? -std::int64_t(magnitude) : std::int64_t(magnitude);
+    std::int64_t v = 0;
+    if (readDecimal(text.data(), last, v) != last) return false;
     value = std::clamp(v, low, high);
     return true;
 }

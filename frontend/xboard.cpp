@@ -16,6 +16,7 @@
 #include "core/tables.h"
 #include "eval/evaluator.h"
 #include "frontend/globals.h"
+#include "frontend/numbers.h"
 #include "frontend/output.h"
 #include "frontend/tablesize.h"
 #include "frontend/version.h"
@@ -55,17 +56,7 @@ std::string readRestOfLine() {
 // A decimal integer at the start of text (optional sign); false when there are no digits. Values out
 // of range are clamped.
 bool parseInteger(const std::string& text, std::int64_t& value) {
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    bool negative = false;
-    if (first != last && (*first == '-' || *first == '+')) negative = *first++ == '-';
-    std::uint64_t magnitude = 0;
-    auto [end, error] = std::from_chars(first, last, magnitude);
-    if (end == first) return false;
-    if (error == std::errc::result_out_of_range || magnitude > std::uint64_t(INT64_MAX))
-        magnitude = std::uint64_t(INT64_MAX);
-    value = negative ? -std::int64_t(magnitude) : std::int64_t(magnitude);
-    return true;
+    return readDecimal(text.data(), text.data() + text.size(), value) != nullptr;
 }
 
 std::int64_t clampValue(std::int64_t v, std::int64_t low, std::int64_t high) {

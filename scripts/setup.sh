@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build and the tests need, when missing.
+# Installs every Debian package the build and the tests need, when missing, and the further packages
+# named on the command line (scripts/setup.sh [PACKAGE...]).
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev googletest libgaviotatb-dev gaviotatb xboard xvfb xauth fairymax polyglot
-          x11-utils imagemagick dpkg-dev file man-db)
+          x11-utils imagemagick dpkg-dev file man-db "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

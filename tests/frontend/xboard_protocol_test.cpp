@@ -61,6 +61,19 @@ struct Game {
         e.send(text + "\n");
     }
 
+    // Up to `turns` turns of a move of the test's and the engine's answer, until the game ends.
+    void playTurns(int turns) {
+        for (int i = 0; i < turns && !::testing::Test::HasFailure(); i++) {
+            const std::string move = anyLegalMoveBut("");
+            if (move.empty()) return;
+            interfaceMove(move);
+            int result;
+            if (b.checkGameEnd(&result)) return;
+            engineMove();
+            if (b.checkGameEnd(&result)) return;
+        }
+    }
+
     // Waits for the engine's next "move" line, checks it is legal and plays it; returns its text.
     std::string engineMove() {
         const size_t at = e.waitForText("\nmove ", seen);
@@ -303,15 +316,7 @@ TEST(XboardGame, EveryReplyIsLegalAndBothRecordsStayInStep) {
     EngineProcess& e = engine.process;
     e.send("new\nsd 3\n");
     Game game(e);
-    for (int i = 0; i < 12 && !HasFailure(); i++) {
-        const std::string move = game.anyLegalMoveBut("");
-        if (move.empty()) break;
-        game.interfaceMove(move);
-        int result;
-        if (game.b.checkGameEnd(&result)) break;
-        game.engineMove();
-        if (game.b.checkGameEnd(&result)) break;
-    }
+    game.playTurns(12);
     expectCleanExit(e);
 }
 
@@ -326,15 +331,7 @@ TEST(XboardGame, SeveralSearchThreadsPlayLegallyAndQuitCleanly) {
         if (std::string(setup) == "cores") e.send("analyze\ncores 4\nexit\ncores 2\n");
         e.send("new\nhard\nst 1\n");
         Game game(e);
-        for (int i = 0; i < 4 && !HasFailure(); i++) {
-            const std::string move = game.anyLegalMoveBut("");
-            if (move.empty()) break;
-            game.interfaceMove(move);
-            int result;
-            if (game.b.checkGameEnd(&result)) break;
-            game.engineMove();
-            if (game.b.checkGameEnd(&result)) break;
-        }
+        game.playTurns(4);
         e.send("cores 1\n");
         expectCleanExit(e);
     }
