@@ -8,7 +8,6 @@
 #include "core/tables.h"
 #include "search/searcher.h"
 
-int MoveOrder::debug_iid_level = 0;
 
 MoveOrder::MoveOrder(Searcher& s, Move hashMove, int alpha, int beta, int depth, bool cutNode)
     : board(s.board), searcher(&s), nodeMoveList(s.moveLists[s.board->ply]), killers(s.killers[s.board->ply]),
@@ -69,7 +68,7 @@ Move MoveOrder::getNextMove(MoveType& type) {
     if (current < 0) {
         current = 0;
         if (isValidHashMove(hashMove)) {
-            if (debug_iid_level == 0) {
+            if (searcher->iidLevel == 0) {
                 nodeMoveList[0] = hashMove;
             } else {
                 // Inside internal iterative deepening the row is shared with the node that started
@@ -85,10 +84,10 @@ Move MoveOrder::getNextMove(MoveType& type) {
         if (!generated) generate();
         if (moveCount == 0) return NO_MOVE;
         if (depth >= IID_MIN_DEPTH) {
-            debug_iid_level++;
+            searcher->iidLevel++;
             Move best = NO_MOVE;
             searcher->search(alpha, beta, depth >> 1, &best, cutNode);
-            debug_iid_level--;
+            searcher->iidLevel--;
             if (isRealMove(best)) {
                 moveToFront(best);
                 type = IID_MOVE;

@@ -36,9 +36,6 @@ public:
     bool cutNode;
     int alpha, beta, depth;
 
-    // Above 0 while an internal iterative deepening search runs.
-    static int debug_iid_level;
-
     // Works on the searcher's rows of the board's current ply.
     MoveOrder(Searcher& searcher, Move hashMove, int alpha, int beta, int depth, bool cutNode);
 

@@ -72,6 +72,7 @@ public:
     std::uint64_t* historyTried;
 
     int rootPly = 0;
+    int iidLevel = 0; // above 0 while an internal iterative deepening search runs
     Move (*pvTable)[MAX_SEARCH_PLY]; // rows and columns by search ply (game ply - rootPly)
 
     // The root list lives in moveLists[rootPly]; its scores and length here.

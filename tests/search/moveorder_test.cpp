@@ -133,7 +133,7 @@ TEST(MoveOrdering, InternalIterativeDeepeningFromSixPlies) {
         Move first = order.getNextMove(type);
         EXPECT_EQ(e.searcher.nodes > 0, depth == 96) << depth;
         EXPECT_EQ(type, depth == 96 ? IID_MOVE : GOOD_CAPTURE) << depth;
-        EXPECT_EQ(MoveOrder::debug_iid_level, 0);
+        EXPECT_EQ(e.searcher.iidLevel, 0);
         // The nested search shares the row; it must stay a permutation of the node's moves.
         std::vector<Drawn> rest = drawAll(order);
         rest.push_back({first, type});

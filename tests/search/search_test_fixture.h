@@ -30,7 +30,7 @@ struct SearchEngine {
         std::memset(searcher.historySuccess, 0, sizeof(std::uint64_t) * HISTORY_SIZE);
         std::memset(searcher.historyTried, 0, sizeof(std::uint64_t) * HISTORY_SIZE);
         std::memset(static_cast<void*>(searcher.killers), 0, sizeof(Move) * 2 * PLY_ROWS);
-        MoveOrder::debug_iid_level = 0;
+        searcher.iidLevel = 0;
         searcher.hashGeneration = 0;
         searcher.nodeMask = 0x3FFF;
         searcher.timeLimitActive = false;

@@ -94,7 +94,8 @@ TEST(ParallelSearch, AStoppedSearchParksEveryHelper) {
             s.iterativeDeepening(100, false, nullptr, nullptr);
             done = true;
         });
-        const bool helpersSearched = waitFor([&] { return helpers.threads.runningNodes() > 0; });
+        // Deep enough for every kind of node (internal iterative deepening starts at six plies).
+        const bool helpersSearched = waitFor([&] { return helpers.threads.runningNodes() > 200000; });
         s.aborted = true;
         const bool stopped = waitFor([&] { return done.load(); });
         if (!stopped) std::abort(); // a hung owner cannot be joined
