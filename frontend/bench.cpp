@@ -97,20 +97,21 @@ BenchResult runBench(int depth, int threads, std::FILE* perPosition) {
     return result;
 }
 
-bool parseBenchDepth(const char* text, int& depth) {
+namespace {
+// A whole word as a number from 1 to high.
+bool parseCount(const char* text, long high, int& count) {
     char* end = nullptr;
     long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < 1 || value > BENCH_MAX_DEPTH) return false;
-    depth = int(value);
+    if (end == text || *end != '\0' || value < 1 || value > high) return false;
+    count = int(value);
     return true;
 }
+} // namespace
+
+bool parseBenchDepth(const char* text, int& depth) { return parseCount(text, BENCH_MAX_DEPTH, depth); }
 
 bool parseBenchThreads(const char* text, int& threads) {
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < 1 || value > MAX_SEARCH_THREADS) return false;
-    threads = int(value);
-    return true;
+    return parseCount(text, MAX_SEARCH_THREADS, threads);
 }
 
 int benchCommand(int argc, char** argv) {
