@@ -11,8 +11,9 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/board.h"
 #include "core/tables.h"
@@ -94,20 +95,109 @@ std::vector<std::string> linesAfterUciok(const std::string& out) {
     return xboardtest::splitLines(out.substr(std::min(out.size(), startup.size())));
 }
 
-const std::regex INFO_LINE("info depth [0-9]+( seldepth [0-9]+)? score (cp -?[0-9]+|mate -?[1-9][0-9]*)"
-                           "( lowerbound| upperbound)? nodes [0-9]+ nps [0-9]+ time [0-9]+ hashfull [0-9]+"
-                           "( tbhits [0-9]+)?( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?");
-const std::regex TOTALS_LINE("info nodes [0-9]+ nps [0-9]+ time [0-9]+ hashfull [0-9]+");
-const std::regex
-    BESTMOVE_LINE("bestmove ([a-h][1-8][a-h][1-8][qrbn]?( ponder [a-h][1-8][a-h][1-8][qrbn]?)?|0000)");
+// The forms of the search's answers, read word by word (std::regex draws warnings from libstdc++ in
+// the sanitizer build).
+class Words {
+  public:
+    explicit Words(const std::string& line) {
+        std::istringstream in(line);
+        for (std::string w; in >> w;)
+            words.push_back(w);
+    }
+    bool word(const char* w) { return at < words.size() && words[at] == w ? (++at, true) : false; }
+    bool number(bool sign = false, bool nonZero = false) {
+        if (at >= words.size()) return false;
+        std::string w = words[at];
+        if (sign && !w.empty() && w[0] == '-') w.erase(0, 1);
+        if (w.empty() || w.find_first_not_of("0123456789") != std::string::npos) return false;
+        if (nonZero && w.find_first_not_of('0') == std::string::npos) return false;
+        ++at;
+        return true;
+    }
+    bool move() {
+        if (at >= words.size()) return false;
+        const std::string& w = words[at];
+        const bool ok = (w.size() == 4 || (w.size() == 5 && std::strchr("qrbn", w[4]))) && w[0] >= 'a' &&
+                        w[0] <= 'h' && w[1] >= '1' && w[1] <= '8' && w[2] >= 'a' && w[2] <= 'h' &&
+                        w[3] >= '1' && w[3] <= '8';
+        if (ok) ++at;
+        return ok;
+    }
+    bool named(const char* w) { return word(w) && number(); } // "name N"
+    bool done() const { return at == words.size(); }
+
+  private:
+    std::vector<std::string> words;
+    size_t at = 0;
+};
+
+// info depth D [seldepth S] score cp X|mate N [lowerbound|upperbound] nodes N nps N time MS
+// hashfull H [tbhits N] [pv MOVE...]
+bool isInfoLine(const std::string& line) {
+    Words w(line);
+    if (!w.word("info") || !w.named("depth")) return false;
+    if (w.word("seldepth") && !w.number()) return false;
+    if (!w.word("score")) return false;
+    if (!(w.word("cp") ? w.number(true) : w.word("mate") && w.number(true, true))) return false;
+    if (!w.word("lowerbound")) w.word("upperbound");
+    if (!w.named("nodes") || !w.named("nps") || !w.named("time") || !w.named("hashfull")) return false;
+    if (w.word("tbhits") && !w.number()) return false;
+    if (w.word("pv")) {
+        if (!w.move()) return false;
+        while (w.move()) {
+        }
+    }
+    return w.done();
+}
+
+// info nodes N nps N time MS hashfull H: the totals before a bestmove.
+bool isTotalsLine(const std::string& line) {
+    Words w(line);
+    return w.word("info") && w.named("nodes") && w.named("nps") && w.named("time") && w.named("hashfull") &&
+           w.done();
+}
+
+// bestmove MOVE [ponder MOVE], or bestmove 0000.
+bool isBestmoveLine(const std::string& line) {
+    Words w(line);
+    if (!w.word("bestmove")) return false;
+    if (w.word("0000")) return w.done();
+    if (!w.move()) return false;
+    if (w.word("ponder") && !w.move()) return false;
+    return w.done();
+}
+
+// The line checker itself: the forms it must take and near misses it must refuse.
+TEST(UciLineForms, KnownFormsPassAndNearMissesDoNot) {
+    const struct {
+        const char* line;
+        bool ok;
+    } cases[] = {
+        {"info depth 3 score cp 25 nodes 100 nps 5000 time 20 hashfull 1 pv e2e4 e7e5", true},
+        {"info depth 9 seldepth 14 score mate -2 upperbound nodes 1 nps 1 time 1 hashfull 0 tbhits 3 pv "
+         "a7a8q",
+         true},
+        {"info nodes 10 nps 20 time 30 hashfull 4", true},
+        {"bestmove e2e4 ponder e7e5", true},
+        {"bestmove 0000", true},
+        {"info depth 3 score mate 0 nodes 1 nps 1 time 1 hashfull 0", false},
+        {"info depth 3 score cp 25 nodes 100 nps 5000 time 20 hashfull 1 pv", false},
+        {"info depth 3 score cp 25 nodes 100 nps 5000 time 20 hashfull 1 pv e2e9", false},
+        {"info depth x score cp 25 nodes 100 nps 5000 time 20 hashfull 1", false},
+        {"bestmove e2e4 ponder", false},
+        {"bestmove e7e8k", false},
+        {"info nodes 10 nps 20 time 30", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isInfoLine(c.line) || isTotalsLine(c.line) || isBestmoveLine(c.line), c.ok) << c.line;
+}
 
 // Every line after uciok is a UCI line of a known form.
 void expectOnlyUciLines(const std::string& out) {
     for (const std::string& line : linesAfterUciok(out)) {
         const bool ok = line == "readyok" || line.rfind("info string ", 0) == 0 ||
                         line.rfind("id ", 0) == 0 || line.rfind("option name ", 0) == 0 || line == "uciok" ||
-                        std::regex_match(line, INFO_LINE) || std::regex_match(line, TOTALS_LINE) ||
-                        std::regex_match(line, BESTMOVE_LINE);
+                        isInfoLine(line) || isTotalsLine(line) || isBestmoveLine(line);
         EXPECT_TRUE(ok) << "not a UCI line: [" << line << "]";
     }
 }
