@@ -4,27 +4,35 @@
 # hung, disconnected, or left a game unfinished.
 #
 #   scripts/e2e-xboard.sh [--uci] [short|long] [path/to/morvakin]
-#   scripts/e2e-xboard.sh [--uci] match GAMES "XBOARD TIME OPTIONS" -ponder|-xponder [path/to/morvakin]
+#   scripts/e2e-xboard.sh [--uci] [--against ENGINE] [--threads N] match GAMES "XBOARD OPTIONS" -ponder|-xponder [path/to/morvakin]
 #   scripts/e2e-xboard.sh [--uci] soak GAMES [hogs|nohogs] [path/to/morvakin]
 #
 # --uci: Morvakin speaks UCI, through Debian's polyglot adapter (a real UCI client), started without
 # arguments the way UCI interfaces start engines; its options are set from polyglot's ini file.
+# --against: the match opponent, fairymax (default) or phalanx. --threads: Morvakin's search threads.
 #
 # short: two quick games with pondering, for the test suite; long: 20 games mixing 40 moves in
 # 1 minute, 30 s + 0.5 s increment and 1 s per move, pondering on in some of them; match: one
-# match of your choice, for example: match 4 "-st 0:01" -ponder; soak: GAMES games (200 for the
+# match of your choice, for example: match 4 "-st 0:01" -ponder (the options may add an openings
+# file: "-tc 0:15 -inc 0.15 -lgf bench/openings.pgn -lgi -2" plays each opening with both colours); soak: GAMES games (200 for the
 # full soak) against Fairy-Max and Phalanx, spread evenly over 40 moves in 1 minute, 15 s + 0.15 s
 # increment and 1 s per move, with pondering on and off, while one busy loop per core (at the
 # lowest priority, below the engines) keeps the machine loaded; "nohogs" leaves them out.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-uci=false
-if [ "${1:-}" = --uci ]; then
-    uci=true
-    shift
-fi
+uci=false against=fairymax threads=1
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --uci) uci=true; shift ;;
+    --against) [ $# -ge 2 ] || { echo "$0: --against needs an engine" >&2; exit 2; }; against=$2; shift 2 ;;
+    --threads) [ $# -ge 2 ] || { echo "$0: --threads needs a number" >&2; exit 2; }; threads=$2; shift 2 ;;
+    *) break ;;
+    esac
+done
+case "$against" in fairymax|phalanx) ;; *) echo "$0: --against: fairymax or phalanx" >&2; exit 2 ;; esac
+case "$threads" in ''|*[!0-9]*) echo "$0: --threads: a number" >&2; exit 2 ;; esac
 mode="${1:-short}"
-opponents=(fairymax)
+opponents=("$against")
 if [ "$mode" = match ]; then
     [ $# -ge 4 ] || { echo "usage: $0 match GAMES \"TIME OPTIONS\" -ponder|-xponder [engine]" >&2; exit 2; }
     match_games=$2 match_tc=$3 match_ponder=$4
@@ -59,7 +67,7 @@ pgn="$work/games.pgn"
 # The wrapper keeps the engine's standard error and its exit status, to find crashes.
 cat >"$work/morvakin-wrapper" <<EOF
 #!/bin/sh
-"$engine" --ttsize=32 "\$@" 2>>"$work/morvakin.stderr"
+"$engine" --ttsize=32 --threads=$threads "\$@" 2>>"$work/morvakin.stderr"
 echo "\$?" >>"$work/morvakin.status"
 EOF
 chmod +x "$work/morvakin-wrapper"
@@ -75,6 +83,7 @@ LogFile = $work/polyglot.log
 Book = false
 [Engine]
 Hash = 32
+Threads = $threads
 Move Overhead = 100
 EOF
     first="polyglot $work/morvakin.ini"
@@ -124,7 +133,7 @@ long)
     expected=20
     ;;
 match)
-    run_match "$match_games" "$match_tc" "$match_ponder" $((match_games * 900)) || status=1
+    run_match "$match_games" "$match_tc" "$match_ponder" $((match_games * 900)) "$against" || status=1
     expected=$match_games
     ;;
 soak)
@@ -211,7 +220,7 @@ if [ -s "$work/morvakin.stderr" ]; then
     head -20 "$work/morvakin.stderr" >&2
     status=1
 fi
-if [ $status -ne 0 ]; then
+if [ $status -ne 0 ] || [ -n "${E2E_KEEP:-}" ]; then
     echo "e2e: kept $work for inspection" >&2
 else
     rm -rf "$work"
