@@ -14,6 +14,7 @@
 // still be stopping the helpers.
 SearchThreads searchThreads;
 int searchThreadCount = 1;
+int moveOverheadMs = 0;
 Board board;        // all zeros until a position is set
 Board xboard_board; // all zeros until a position is set
 std::vector<Move> moveList;

@@ -28,7 +28,8 @@ extern Searcher searcher;
 extern Player player;
 extern SearchThreads searchThreads; // the searcher's helper threads
 extern int searchThreadCount;       // search threads in all, from the command line
-extern std::vector<Move> moveList; // the moves made on xboard_board, in order
+extern int moveOverheadMs;          // milliseconds kept back per move, from the command line
+extern std::vector<Move> moveList;  // the moves made on xboard_board, in order
 extern int xboard_state;
 extern bool post;                   // thinking lines are written
 extern bool xboard_show_extra_info; // thinking lines carry selective depth and tablebase hits

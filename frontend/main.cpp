@@ -13,11 +13,12 @@
 #include "frontend/globals.h"
 #include "frontend/options.h"
 #include "frontend/tuning.h"
-#include "frontend/version.h"
 #include "frontend/uci.h"
+#include "frontend/version.h"
 #include "frontend/xboard.h"
 #include "knowledge/book.h"
 #include "knowledge/tablebase.h"
+#include "search/player.h"
 #include "search/searcher.h"
 #include "search/threads.h"
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     tb.init(mebibytes(tablebaseCacheMiB), tablebasePaths);
     openingbook.open(openingBookPath); // also when it is the default: the stream starts afresh
     searcher.helpers = &searchThreads;
+    player.moveOverhead = std::int64_t(moveOverheadMs) * 1000;
     if (!searchThreads.setThreads(searchThreadCount))
         std::cerr << "Could only start " << searchThreads.threads() << " search threads.\n";
 

@@ -10,6 +10,7 @@
 #include "frontend/globals.h"
 #include "frontend/version.h"
 #include "search/hashentry.h"
+#include "search/player.h"
 #include "search/searcher.h"
 #include "search/threads.h"
 
@@ -30,6 +31,7 @@ const option LONG_OPTIONS[] = {
     {"obpath", required_argument, nullptr, 'O'},
     {"showextra", no_argument, nullptr, 'S'},
     {"threads", required_argument, nullptr, 'T'},
+    {"move-overhead", required_argument, nullptr, 'M'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -52,6 +54,15 @@ int parseThreadCount(const char* text) {
     const long long value = std::strtoll(text, nullptr, 10);
     if (value < 1) return 1;
     if (errno == ERANGE || value > MAX_SEARCH_THREADS) return MAX_SEARCH_THREADS;
+    return int(value);
+}
+
+int parseMoveOverhead(const char* text) {
+    if (text == nullptr) return 0;
+    errno = 0;
+    const long long value = std::strtoll(text, nullptr, 10);
+    if (value < 0) return 0;
+    if (errno == ERANGE || value > MAX_MOVE_OVERHEAD_MS) return int(MAX_MOVE_OVERHEAD_MS);
     return int(value);
 }
 
@@ -101,6 +112,9 @@ void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorPa
             break;
         case 'T':
             searchThreadCount = parseThreadCount(optarg);
+            break;
+        case 'M':
+            moveOverheadMs = parseMoveOverhead(optarg);
             break;
         default:
             break; // --help and --version (main has answered them) and '?' for what getopt_long reported
@@ -180,6 +194,10 @@ void printUsage(std::ostream& out) {
            "  --threads=N                search threads, 1 to "
         << MAX_SEARCH_THREADS
         << " (default 1)\n"
+           "  --move-overhead=MS         milliseconds kept back from every move for the interface's\n"
+           "                             lag, 0 to "
+        << MAX_MOVE_OVERHEAD_MS
+        << " (default 0; UCI's Move Overhead starts there)\n"
            "  -p                         read evaluator parameters (not supported; says so)\n"
            "  --help                     print this help and exit\n"
            "  --version                  print the name and version and exit\n"

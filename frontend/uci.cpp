@@ -52,7 +52,6 @@ constexpr int MAX_MATE_MOVES = 500;
 std::atomic<bool> showExtra{false}; // seldepth and tbhits in the info lines (read by the thinking thread)
 bool ownBook = true;
 bool ponderOption = false; // the interface may ponder; the time allotment does not depend on it
-std::int64_t moveOverheadMs = 0;
 bool ponderSearch = false; // the running search came from "go ponder" and has not been hit yet
 // The last search has sent its bestmove: an interface may go on at once, while the thread is still
 // on its way to idle.
@@ -252,7 +251,6 @@ class UciOption {
 // The same bounds on every target; a size a 32-bit target cannot address is refused when asked for.
 constexpr std::int64_t HASH_MAX_MIB = 32768;
 constexpr std::int64_t TABLE_MAX_MIB = 1024;
-constexpr std::int64_t MAX_MOVE_OVERHEAD = 10000;
 
 std::string hashMiB() { return std::to_string(searcher.hashEntryCount * sizeof(HashEntry) / MIB); }
 
@@ -335,8 +333,9 @@ const UciOption OPTIONS[] = {
     {"GaviotaTbCache", SPIN, 0, TABLE_MAX_MIB, [] { return std::to_string(tb.cacheSize / MIB); },
      setTablebaseCache},
     {"PawnHash", SPIN, 0, TABLE_MAX_MIB, pawnHashMiB, setPawnHash},
-    {"Move Overhead", SPIN, 0, MAX_MOVE_OVERHEAD, [] { return std::to_string(moveOverheadMs); },
-     [](std::int64_t ms, const std::string&) { moveOverheadMs = ms; }},
+    {"Move Overhead", SPIN, 0, MAX_MOVE_OVERHEAD_MS,
+     [] { return std::to_string(player.moveOverhead / 1000); },
+     [](std::int64_t ms, const std::string&) { player.moveOverhead = ms * 1000; }},
     {"Output selective depth and tablebase hits", CHECK, 0, 1, [] { return checkText(showExtra); },
      [](std::int64_t on, const std::string&) { showExtra = on != 0; }},
     {"Threads", SPIN, 1, MAX_SEARCH_THREADS, [] { return std::to_string(searchThreads.threads()); },
@@ -555,8 +554,8 @@ void go(const std::vector<Word>& words) {
         }
     }
 
-    // The time allotment of the player from the mover's clock, or the fixed time per move, whichever
-    // is shorter; the move overhead is kept back from it.
+    // The time allotment of the player from the mover's clock (the move overhead kept back from it),
+    // or the fixed time per move less the overhead, whichever is shorter.
     const int us = uciBoard.sideToMove;
     std::int64_t limit = 0, extra = 0;
     if (hasClock[us]) {
@@ -569,11 +568,13 @@ void go(const std::vector<Word>& words) {
         player.fixedTimePerMove = false;
         player.computeTimeLimits(limit, extra);
     }
-    if (hasMoveTime && (limit == 0 || moveTime * 1000 < limit)) {
-        limit = moveTime * 1000;
-        extra = 0;
+    if (hasMoveTime) {
+        const std::int64_t fixed = std::max<std::int64_t>(moveTime * 1000 - player.moveOverhead, 1);
+        if (limit == 0 || fixed < limit) {
+            limit = fixed;
+            extra = 0;
+        }
     }
-    if (limit > 0) limit = std::max<std::int64_t>(limit - moveOverheadMs * 1000, 1);
     if (infinite) limit = extra = 0;
     limits.hold = infinite || ponder;
     ponderSearch = ponder;

@@ -59,8 +59,9 @@ Player::~Player() { forceStopThinking(); }
 
 void Player::computeTimeLimits(std::int64_t& limit, std::int64_t& extra) const {
     const std::int64_t inc = increment.load();
+    const std::int64_t overhead = moveOverhead.load();
     if (fixedTimePerMove.load()) {
-        limit = timePerMove.load() * 9 / 10;
+        limit = timePerMove.load() * 9 / 10 - overhead;
         if (limit <= 0) limit = 1;
         extra = 0;
         return;
@@ -80,6 +81,7 @@ void Player::computeTimeLimits(std::int64_t& limit, std::int64_t& extra) const {
     const std::int64_t raw = std::max<std::int64_t>(t - inc, 0) / movesToGo + inc * 9 / 10;
     limit = raw <= 0 ? 1 : raw;
     extra = t > EXTRA_TIME_CLOCK_MAX ? 0 : std::max<std::int64_t>(0, std::min(2 * raw, (t >> 1) - raw));
+    if (overhead > 0) limit = std::max<std::int64_t>(limit - overhead, 1);
 }
 
 bool Player::ponderHit(Move move) {
@@ -250,7 +252,8 @@ void Player::thinkerThreadFunction(long limit, long extra) {
         // 7. Play the move. The clock is charged before the move goes out, so that the interface's
         // own "time" for the next turn, which follows the move, is the one that stays.
         const int colour = engineColour.load() & 1;
-        clocks[colour] += increment.load() - (monotonicMicroseconds() - turnStart.load());
+        clocks[colour] +=
+            increment.load() - (monotonicMicroseconds() - turnStart.load()) - moveOverhead.load();
         const std::uint32_t played = ++movesPlayed;
         const std::uint32_t session = movesPerSession.load();
         if (session != 0 && played % session == 0) clocks[colour] += baseTime.load();

@@ -55,6 +55,9 @@ bool moveIsLegal(Board& board, Move m);
 // Microseconds of the monotonic clock since an arbitrary start.
 std::int64_t monotonicMicroseconds();
 
+// The largest move overhead in milliseconds (the command line's and UCI's).
+constexpr std::int64_t MAX_MOVE_OVERHEAD_MS = 10000;
+
 class Player {
   public:
     Board* board;
@@ -73,10 +76,14 @@ class Player {
     std::atomic<std::int64_t> timePerMove{1};
     std::atomic<bool> fixedTimePerMove{false};
     std::atomic<std::int64_t> clocks[2] = {0, 0}; // remaining microseconds by colour
+    // Microseconds kept back from every move's time and charged to the engine's own clock per move:
+    // the interface counts the time a move spends in pipes and waiting for a processor, which the
+    // engine cannot see. 0 (the default) keeps the allotment as it is.
+    std::atomic<std::int64_t> moveOverhead{0};
     std::atomic<Move> ponderMove{0};
-    std::atomic<int> maxDepth{0};  // iteration limit; 0 means 1000
+    std::atomic<int> maxDepth{0};            // iteration limit; 0 means 1000
     std::atomic<bool> moveNowPending{false}; // "move now" that came before the search was prepared
-    std::vector<Move> playedMoves; // every move made on board through the player (under mutex)
+    std::vector<Move> playedMoves;           // every move made on board through the player (under mutex)
     std::thread thinkerThread;
     ShowThinkingFunction showThinkingCallback;
     std::atomic<std::int64_t> turnStart{0}; // monotonicMicroseconds() of the last startMyTurn

@@ -247,4 +247,24 @@ TEST(OptionsParse, ThreadCounts) {
     searchThreadCount = 1;
 }
 
+// Move overheads: leading digits in milliseconds, 0 for no number or a negative one, capped.
+TEST(OptionsParse, MoveOverheads) {
+    const struct {
+        const char* text;
+        int ms;
+    } cases[] = {{"50", 50},       {"0", 0},         {"-3", 0},
+                 {"abc", 0},       {"", 0},          {"75ms", 75},
+                 {"10000", 10000}, {"10001", 10000}, {"99999999999999999999", 10000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(parseMoveOverhead(c.text), c.ms) << c.text;
+    std::vector<std::string> args = {"morvakin", "--move-overhead=120"};
+    std::vector<char*> argv = {args[0].data(), args[1].data(), nullptr};
+    Settings s;
+    parse_options(2, argv.data(), s.mode, s.readEvaluatorParams, s.ttSizeMiB, s.pawnTableSizeMiB,
+                  s.tablebaseCacheMiB, s.tablebasePaths, s.openingBookPath, s.showExtra);
+    EXPECT_EQ(moveOverheadMs, 120);
+    EXPECT_EQ(s, Settings{}); // nothing else changes
+    moveOverheadMs = 0;
+}
+
 } // namespace

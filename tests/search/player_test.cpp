@@ -129,6 +129,7 @@ TEST_F(PlayerTest, TimeAllotmentFollowsTheClocksAndTheControl) {
         std::int64_t timePerMove, clock, increment;
         std::uint32_t movesPerSession, movesPlayed;
         std::int64_t limit, extra;
+        std::int64_t overhead = 0;
     };
     const Case cases[] = {
         {"5 minutes, whole game", false, 0, 300000000, 0, 0, 0, 7317073, 14634146},
@@ -141,6 +142,12 @@ TEST_F(PlayerTest, TimeAllotmentFollowsTheClocksAndTheControl) {
         {"empty clock", false, 0, 0, 0, 0, 0, 1, 0},
         {"fixed 5 s", true, 5000000, 0, 0, 0, 0, 4500000, 0},
         {"fixed 1 microsecond", true, 1, 0, 0, 0, 0, 1, 0},
+        // A move overhead comes off the limit (never below 1); the extra time stays what it was.
+        {"5 minutes, 100 ms overhead", false, 0, 300000000, 0, 0, 0, 7217073, 14634146, 100000},
+        {"15 s + 0.15 s nearly out, 50 ms overhead", false, 0, 400000, 150000, 0, 0, 91097, 58903, 50000},
+        {"overhead above the allotment", false, 0, 1000000, 0, 0, 0, 1, 48780, 10000000},
+        {"fixed 1 s, 300 ms overhead", true, 1000000, 0, 0, 0, 0, 600000, 0, 300000},
+        {"fixed 1 s, overhead above it", true, 1000000, 0, 0, 0, 0, 1, 0, 1000000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,6 +159,7 @@ TEST_F(PlayerTest, TimeAllotmentFollowsTheClocksAndTheControl) {
         player.increment = c.increment;
         player.movesPerSession = c.movesPerSession;
         player.movesPlayed = c.movesPlayed;
+        player.moveOverhead = c.overhead;
         std::int64_t limit = -1, extra = -1;
         player.computeTimeLimits(limit, extra);
         EXPECT_EQ(limit, c.limit);
@@ -180,6 +188,25 @@ TEST_F(PlayerTest, PlaysOneLegalMoveAndChargesItsClock) {
     // The new session's time arrived; the move cost at most the time seen from outside.
     EXPECT_LE(player.clocks[WHITE].load(), 2000000 + 60000000);
     EXPECT_GE(player.clocks[WHITE].load(), 2000000 + 60000000 - elapsed);
+}
+
+// The interface's clock also runs while a move is in the pipes: with a move overhead the engine's own
+// clock is charged it on every move, on top of the time it thought.
+TEST_F(PlayerTest, AMoveOverheadIsChargedToTheClockOnEveryMove) {
+    player.engineColour = WHITE;
+    player.movesPerSession = 0;
+    player.increment = 100000;
+    player.moveOverhead = 250000;
+    player.clocks[WHITE] = 10000000;
+    const auto before = std::chrono::steady_clock::now();
+    player.startMyTurn();
+    ASSERT_TRUE(waitWhileState({STATE_THINKING}));
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - before)
+            .count();
+    ASSERT_EQ(movesSent().size(), 1u);
+    EXPECT_LE(player.clocks[WHITE].load(), 10000000 + 100000 - 250000);
+    EXPECT_GE(player.clocks[WHITE].load(), 10000000 + 100000 - 250000 - elapsed);
 }
 
 TEST_F(PlayerTest, NoLegalMoveCallsGameOverAndSendsNothing) {
