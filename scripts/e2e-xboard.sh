@@ -5,11 +5,15 @@
 #
 #   scripts/e2e-xboard.sh [--uci] [short|long] [path/to/morvakin]
 #   scripts/e2e-xboard.sh [--uci] [--against ENGINE] [--threads N] match GAMES "XBOARD OPTIONS" -ponder|-xponder [path/to/morvakin]
-#   scripts/e2e-xboard.sh [--uci] soak GAMES [hogs|nohogs] [path/to/morvakin]
+#   scripts/e2e-xboard.sh [--uci] [--lanes N] [--move-overhead MS] soak GAMES [hogs|nohogs] [path/to/morvakin]
 #
 # --uci: Morvakin speaks UCI, through Debian's polyglot adapter (a real UCI client), started without
 # arguments the way UCI interfaces start engines; its options are set from polyglot's ini file.
 # --against: the match opponent, fairymax (default) or phalanx. --threads: Morvakin's search threads.
+# --lanes: the soak plays its matches in N xboard instances at once (default 1), each one meeting
+# every time control, so that hundreds of games fit in a few hours on a small machine.
+# --move-overhead: Morvakin's --move-overhead=MS (UCI: its Move Overhead); the soak's default is 100,
+# as a loaded machine delays moves on their way, the other modes' 0 (UCI: 100).
 #
 # short: two quick games with pondering, for the test suite; long: 20 games mixing 40 moves in
 # 1 minute, 30 s + 0.5 s increment and 1 s per move, pondering on in some of them; match: one
@@ -20,17 +24,21 @@
 # lowest priority, below the engines) keeps the machine loaded; "nohogs" leaves them out.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-uci=false against=fairymax threads=1
+uci=false against=fairymax threads=1 lanes=1 overhead=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --uci) uci=true; shift ;;
     --against) [ $# -ge 2 ] || { echo "$0: --against needs an engine" >&2; exit 2; }; against=$2; shift 2 ;;
     --threads) [ $# -ge 2 ] || { echo "$0: --threads needs a number" >&2; exit 2; }; threads=$2; shift 2 ;;
+    --lanes) [ $# -ge 2 ] || { echo "$0: --lanes needs a number" >&2; exit 2; }; lanes=$2; shift 2 ;;
+    --move-overhead) [ $# -ge 2 ] || { echo "$0: --move-overhead needs a number" >&2; exit 2; }; overhead=$2; shift 2 ;;
     *) break ;;
     esac
 done
 case "$against" in fairymax|phalanx) ;; *) echo "$0: --against: fairymax or phalanx" >&2; exit 2 ;; esac
 case "$threads" in ''|*[!0-9]*) echo "$0: --threads: a number" >&2; exit 2 ;; esac
+case "$lanes" in ''|0|*[!0-9]*) echo "$0: --lanes: a number from 1" >&2; exit 2 ;; esac
+case "$overhead" in *[!0-9]*) echo "$0: --move-overhead: milliseconds" >&2; exit 2 ;; esac
 mode="${1:-short}"
 opponents=("$against")
 if [ "$mode" = match ]; then
@@ -42,8 +50,11 @@ elif [ "$mode" = soak ]; then
     soak_games=$2 soak_hogs=${3:-hogs}
     case "$soak_hogs" in hogs|nohogs) ;; *) echo "usage: $0 soak GAMES [hogs|nohogs] [engine]" >&2; exit 2 ;; esac
     opponents=(fairymax phalanx)
+    : "${overhead:=100}"
     shift 2
 fi
+uci_overhead=${overhead:-100}
+overhead=${overhead:-0}
 engine="$(realpath "${2:-$here/build/morvakin}")"
 
 need=()
@@ -67,13 +78,14 @@ pgn="$work/games.pgn"
 # The wrapper keeps the engine's standard error and its exit status, to find crashes.
 cat >"$work/morvakin-wrapper" <<EOF
 #!/bin/sh
-"$engine" --ttsize=32 --threads=$threads "\$@" 2>>"$work/morvakin.stderr"
+"$engine" --ttsize=32 --threads=$threads --move-overhead=$overhead "\$@" 2>>"$work/morvakin.stderr"
 echo "\$?" >>"$work/morvakin.status"
 EOF
 chmod +x "$work/morvakin-wrapper"
 first="$work/morvakin-wrapper"
 if $uci; then
-    # The move overhead keeps the UCI engine on time when the two cores are busy.
+    # The move overhead keeps the UCI engine on time when the two cores are busy (the wrapper's
+    # --move-overhead gives the option its starting value; polyglot's setting is the one that stays).
     cat >"$work/morvakin.ini" <<EOF
 [PolyGlot]
 EngineDir = $work/engine
@@ -84,22 +96,22 @@ Book = false
 [Engine]
 Hash = 32
 Threads = $threads
-Move Overhead = 100
+Move Overhead = $uci_overhead
 EOF
     first="polyglot $work/morvakin.ini"
 fi
 
 # One xboard match: games, time-control options, ponder (-ponder or -xponder), seconds allowed,
-# opponent (Fairy-Max unless given).
+# opponent (Fairy-Max unless given), game file (the one PGN unless given).
 run_match() {
-    local games=$1 tc=$2 ponder=$3 budget=$4 opponent=${5:-fairymax}
+    local games=$1 tc=$2 ponder=$3 budget=$4 opponent=${5:-fairymax} saved=${6:-$pgn}
     echo "e2e: $games games against $opponent, $tc, $ponder" >&2
     local command=$opponent
     [ "$opponent" = phalanx ] && command="phalanx -l-" # no learning file
     # shellcheck disable=SC2086
     if ! HOME="$work/home" timeout --kill-after=30 "$budget" xvfb-run -a xboard -noGUI \
         -fcp "$first" -fd "$work/engine" -scp "$command" -sd "$work/engine" \
-        -mg "$games" $tc $ponder -autoCallFlag true -xexit -sgf "$pgn" \
+        -mg "$games" $tc $ponder -autoCallFlag true -xexit -sgf "$saved" \
         -saveSettingsOnExit false -settingsFile "$work/home/xboardrc" \
         -debug -nameOfDebugFile "$work/xboard-$RANDOM.debug" >>"$work/xboard.log" 2>&1; then
         echo "e2e: FAIL: xboard did not finish the match within ${budget}s (hang) or failed" >&2
@@ -147,12 +159,26 @@ soak)
     # Twelve matches: each opponent under each time control with and without pondering. Match k
     # gets every twelfth game, so that a short soak still meets both opponents and every control.
     controls=("-tc 1 -mps 40" "-tc 0:15 -inc 0.15" "-st 0:01") # xboard reads -st in minutes
-    for k in $(seq 0 11); do
-        games=$((soak_games / 12 + (k < soak_games % 12 ? 1 : 0)))
-        [ "$games" -gt 0 ] || continue
-        ponder=-xponder
-        [ $(((k + k / 6) % 2)) -eq 1 ] && ponder=-ponder
-        run_match "$games" "${controls[k % 3]}" "$ponder" $((games * 900)) "${opponents[k % 2]}" || status=1
+    # Lane l plays matches l, l + lanes, ... into a game file of its own; the files are joined after.
+    lane_pids=()
+    for l in $(seq 0 $((lanes - 1))); do
+        (
+            lane_status=0
+            for k in $(seq "$l" "$lanes" 11); do
+                games=$((soak_games / 12 + (k < soak_games % 12 ? 1 : 0)))
+                [ "$games" -gt 0 ] || continue
+                ponder=-xponder
+                [ $(((k + k / 6) % 2)) -eq 1 ] && ponder=-ponder
+                run_match "$games" "${controls[k % 3]}" "$ponder" $((games * 900)) "${opponents[k % 2]}" \
+                    "$work/games-$l.pgn" || lane_status=1
+            done
+            exit $lane_status
+        ) &
+        lane_pids+=($!)
+    done
+    for pid in "${lane_pids[@]}"; do wait "$pid" || status=1; done
+    for l in $(seq 0 $((lanes - 1))); do
+        [ ! -f "$work/games-$l.pgn" ] || cat "$work/games-$l.pgn" >>"$pgn"
     done
     stop_hogs
     expected=$soak_games
