@@ -28,8 +28,8 @@ for t in "${targets[@]}"; do
     # short, and in a position full of captures its quiescence search takes seconds under the
     # sanitizers on a loaded machine. Memory is bounded below the machine's, above what the largest
     # settings an input can ask for take: 256 search threads ("cores 256") keep about 10 MiB of
-    # per-ply rows each, 2.6 GiB in all before the address sanitizer's quarantine.
-    if ! build-fuzz/tests/fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 \
+    # per-ply rows each, 2.6 GiB in all, and the address sanitizer and libFuzzer add about 1 GiB.
+    if ! build-fuzz/tests/fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=6144 \
         -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$t-" \
         "$corpus" "tests/fuzz/corpus/$t" >"build-fuzz/fuzz-$t.log" 2>&1; then
         echo "fuzz: FAIL: $t (see build-fuzz/fuzz-$t.log and build-fuzz/artifacts)" >&2
