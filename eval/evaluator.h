@@ -65,8 +65,14 @@ class Evaluator {
     void initMaterial();
     // Updates the persistent state for a real move the board has just made / just taken back.
     // Reads only the move word. Every moveMade(m) is paired with undoMove(m), last in first out.
-    void moveMade(Move m);
-    void undoMove(Move m);
+    // A piece other than a pawn that moves without capturing or promoting (castling included)
+    // changes neither a tally nor the pawn key: most moves of a search leave at once.
+    void moveMade(Move m) {
+        if (changesTallies(m)) updateForMove(m);
+    }
+    void undoMove(Move m) {
+        if (changesTallies(m)) updateForTakeBack(m);
+    }
 
     // The static evaluation, White's point of view.
     int evaluate();
@@ -96,6 +102,12 @@ class Evaluator {
     void fillPawnSets();         // fills the four pawn pairs from the board's pawns
 
   private:
+    static bool changesTallies(Move m) {
+        constexpr Move CAPTURED_OR_PROMOTION = 0x0FF00000u;
+        return (m & CAPTURED_OR_PROMOTION) != 0 || pieceType(movePieceCode(m)) == PAWN;
+    }
+    void updateForMove(Move m);
+    void updateForTakeBack(Move m);
     void addPiece(int piece, int square);
     void removePiece(int piece, int square);
 };
