@@ -10,6 +10,56 @@ namespace {
 
 constexpr uchar LISTED_TYPES[4] = {KNIGHT, BISHOP, ROOK, QUEEN};
 
+// Every weight the evaluation tapers as a whole, already tapered for each phase 0-62: one load
+// instead of two multiplications and a division per term.
+struct TaperedWeights {
+    int material[8];
+    int unprotected[8];
+    int passerStopAttacked, passerStopOccupied, rookBehindPasser;
+    int knightOutpost, knightOutpostDefended, knightPerBlockedPawn;
+    int bishopPair, bishopOwnBlockedPawn, bishopOwnStoppedPawn, bishopEnemyBlockedPawn, bishopEnemyPawn;
+    int rookSeventhRank, rookNoOwnPawnAhead, rookOpenFile;
+    int squareControlled, squareControlledTwice;
+};
+
+struct TaperedTable {
+    TaperedWeights byPhase[GAMEPHASE_MAX + 1];
+};
+
+constexpr TaperedTable makeTaperedTable() {
+    TaperedTable table{};
+    for (int phase = 0; phase <= GAMEPHASE_MAX; ++phase) {
+        auto tapered = [phase](Weight w) {
+            return (w.mg * phase + w.eg * (GAMEPHASE_MAX - phase)) / GAMEPHASE_MAX;
+        };
+        TaperedWeights& t = table.byPhase[phase];
+        for (int type = 0; type < 8; ++type) {
+            t.material[type] = tapered({PIECE_VALUES_MG[type], PIECE_VALUES_EG[type]});
+            t.unprotected[type] =
+                tapered({PIECE_UNPROTECTED_BONUS_MG[type], PIECE_UNPROTECTED_BONUS_EG[type]});
+        }
+        t.passerStopAttacked = tapered(PASSER_STOP_ATTACKED);
+        t.passerStopOccupied = tapered(PASSER_STOP_OCCUPIED);
+        t.rookBehindPasser = tapered(ROOK_BEHIND_PASSER);
+        t.knightOutpost = tapered(KNIGHT_OUTPOST);
+        t.knightOutpostDefended = tapered(KNIGHT_OUTPOST_DEFENDED);
+        t.knightPerBlockedPawn = tapered(KNIGHT_PER_BLOCKED_PAWN);
+        t.bishopPair = tapered(BISHOP_PAIR);
+        t.bishopOwnBlockedPawn = tapered(BISHOP_OWN_BLOCKED_PAWN);
+        t.bishopOwnStoppedPawn = tapered(BISHOP_OWN_STOPPED_PAWN);
+        t.bishopEnemyBlockedPawn = tapered(BISHOP_ENEMY_BLOCKED_PAWN);
+        t.bishopEnemyPawn = tapered(BISHOP_ENEMY_PAWN);
+        t.rookSeventhRank = tapered(ROOK_SEVENTH_RANK);
+        t.rookNoOwnPawnAhead = tapered(ROOK_NO_OWN_PAWN_AHEAD);
+        t.rookOpenFile = tapered(ROOK_OPEN_FILE);
+        t.squareControlled = tapered(SQUARE_CONTROLLED);
+        t.squareControlledTwice = tapered(SQUARE_CONTROLLED_TWICE);
+    }
+    return table;
+}
+
+constexpr TaperedTable TAPERED = makeTaperedTable();
+
 inline Bitboard pieceAttackSet(int type, int square, Bitboard empty) {
     switch (type) {
     case KNIGHT:
@@ -165,15 +215,13 @@ int Evaluator::evaluate() {
     // 3. Phase.
     gamePhase = computePhase();
     const int phase = gamePhase;
-    auto tapered = [phase](Weight w) {
-        return (w.mg * phase + w.eg * (GAMEPHASE_MAX - phase)) / GAMEPHASE_MAX;
-    };
+    const TaperedWeights& tw = TAPERED.byPhase[phase];
 
     // 4. Material.
     int score = 0;
     for (int type : {int(PAWN), int(KNIGHT), int(BISHOP), int(ROOK), int(QUEEN)}) {
         int diff = popCount(bb[type]) - popCount(bb[type + 8]);
-        if (diff) score += tapered({PIECE_VALUES_MG[type], PIECE_VALUES_EG[type]}) * diff;
+        score += tw.material[type] * diff;
     }
 
     // 5. Attack lists.  6. Pawn structure.
@@ -195,17 +243,17 @@ int Evaluator::evaluate() {
         Bitboard undefended = ~(pawnAttacks[c] | pieceAttacks[c]);
         for (int type : {int(PAWN), int(KNIGHT), int(BISHOP), int(ROOK), int(QUEEN)}) {
             int n = popCount(bb[base + type] & undefended);
-            if (n) s += n * tapered({PIECE_UNPROTECTED_BONUS_MG[type], PIECE_UNPROTECTED_BONUS_EG[type]});
+            s += n * tw.unprotected[type];
         }
 
         // 8. Passed pawns, dynamic part.
         Bitboard passers = passedPawns[c];
         if (passers) {
             Bitboard stops = pawnStops(c, passers);
-            s += popCount(stops & pieceAttacks[e]) * tapered(PASSER_STOP_ATTACKED);
-            s += popCount(stops & own[e]) * tapered(PASSER_STOP_OCCUPIED);
+            s += popCount(stops & pieceAttacks[e]) * tw.passerStopAttacked;
+            s += popCount(stops & own[e]) * tw.passerStopOccupied;
             Bitboard behind = c == WHITE ? southFill(passers) : northFill(passers);
-            s += popCount(bb[base + ROOK] & behind) * tapered(ROOK_BEHIND_PASSER);
+            s += popCount(bb[base + ROOK] & behind) * tw.rookBehindPasser;
         }
 
         // 9. King safety, tapered as a whole.
@@ -262,9 +310,9 @@ int Evaluator::evaluate() {
         Bitboard knights = bb[base + KNIGHT];
         if (knights) {
             Bitboard outposts = knights & pawnHoles[e];
-            s += popCount(outposts) * tapered(KNIGHT_OUTPOST);
-            s += popCount(outposts & pawnAttacks[c]) * tapered(KNIGHT_OUTPOST_DEFENDED);
-            s += blockedCount * popCount(knights) * tapered(KNIGHT_PER_BLOCKED_PAWN);
+            s += popCount(outposts) * tw.knightOutpost;
+            s += popCount(outposts & pawnAttacks[c]) * tw.knightOutpostDefended;
+            s += blockedCount * popCount(knights) * tw.knightPerBlockedPawn;
             for (Bitboard set = knights; set; set &= set - 1) {
                 int sq = lowestSquare(set);
                 s += (KNIGHT_POSITION_BONUS_MG[c][sq] * phase +
@@ -287,15 +335,14 @@ int Evaluator::evaluate() {
         if (bishops) {
             Bitboard colours = ((bishops & LIGHT_SQUARES) ? LIGHT_SQUARES : 0) |
                                ((bishops & DARK_SQUARES) ? DARK_SQUARES : 0);
-            if (colours == (LIGHT_SQUARES | DARK_SQUARES)) s += tapered(BISHOP_PAIR);
+            if (colours == (LIGHT_SQUARES | DARK_SQUARES)) s += tw.bishopPair;
             Bitboard ownPawns = allPawnPieces[c], enemyPawns = allPawnPieces[e];
-            s += popCount(blockedPawns[c] & colours) * tapered(BISHOP_OWN_BLOCKED_PAWN);
-            s += popCount(pawnsStoppedBy(c, ownPawns, pawnAttacks[e]) & colours) *
-                 tapered(BISHOP_OWN_STOPPED_PAWN);
-            s += popCount(blockedPawns[e] & colours) * tapered(BISHOP_ENEMY_BLOCKED_PAWN);
+            s += popCount(blockedPawns[c] & colours) * tw.bishopOwnBlockedPawn;
+            s += popCount(pawnsStoppedBy(c, ownPawns, pawnAttacks[e]) & colours) * tw.bishopOwnStoppedPawn;
+            s += popCount(blockedPawns[e] & colours) * tw.bishopEnemyBlockedPawn;
             s += (popCount(enemyPawns & colours) +
                   popCount(pawnsStoppedBy(e, enemyPawns, pawnAttacks[c]) & colours)) *
-                 tapered(BISHOP_ENEMY_PAWN);
+                 tw.bishopEnemyPawn;
         }
 
         // 13. Rooks.
@@ -303,9 +350,9 @@ int Evaluator::evaluate() {
         if (rooks) {
             Bitboard seventh = c == WHITE ? 0x00FF000000000000ULL : 0xFF00ULL;
             Bitboard noOwnAhead = c == WHITE ? ~southFill(wp) : ~northFill(bp);
-            s += popCount(rooks & seventh) * tapered(ROOK_SEVENTH_RANK);
-            s += popCount(rooks & noOwnAhead) * tapered(ROOK_NO_OWN_PAWN_AHEAD);
-            s += popCount(rooks & ~fileFill(pawns)) * tapered(ROOK_OPEN_FILE);
+            s += popCount(rooks & seventh) * tw.rookSeventhRank;
+            s += popCount(rooks & noOwnAhead) * tw.rookNoOwnPawnAhead;
+            s += popCount(rooks & ~fileFill(pawns)) * tw.rookOpenFile;
         }
 
         // 14. Control of the squares the enemy pawns can never attack.
@@ -316,8 +363,7 @@ int Evaluator::evaluate() {
             twice |= covered & a;
             covered |= a;
         }
-        s += tapered(SQUARE_CONTROLLED) * popCount(covered) +
-             tapered(SQUARE_CONTROLLED_TWICE) * popCount(twice);
+        s += tw.squareControlled * popCount(covered) + tw.squareControlledTwice * popCount(twice);
 
         sideScore[c] = s;
     }
