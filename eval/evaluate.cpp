@@ -60,6 +60,59 @@ constexpr TaperedTable makeTaperedTable() {
 
 constexpr TaperedTable TAPERED = makeTaperedTable();
 
+template <int TYPE> inline Bitboard attacksOf(int square, Bitboard empty) {
+    if constexpr (TYPE == KNIGHT)
+        return MOVEGEN_MASK_KNIGHT[square];
+    else if constexpr (TYPE == BISHOP)
+        return bishopAttacks(square, empty);
+    else if constexpr (TYPE == ROOK)
+        return rookAttacks(square, empty);
+    else
+        return bishopAttacks(square, empty) | rookAttacks(square, empty);
+}
+
+// One pass over a colour's knights, bishops, rooks and queens that sums what the attack lists give
+// the evaluation: mobility, control of the enemy's pawn holes, and the pressure on the zone of the
+// enemy king. Every term is a sum or a union over the pieces, so the order of the pass is free.
+struct PiecePass {
+    // Inputs.
+    Bitboard empty, pawnsOnlyEmpty;
+    Bitboard notOwn;  // squares without a piece of the colour
+    Bitboard safe;    // squares no enemy pawn attacks
+    Bitboard holes;   // the enemy's pawn holes
+    Bitboard zone;    // the enemy king's zone
+    Bitboard covered; // starts as the colour's pawn attacks
+    // Results.
+    Bitboard attacks = 0; // union of the attack sets
+    Bitboard twice = 0;   // holes covered twice
+    int count = 0, mobility = 0;
+    int kingAttackers = 0, kingXrayAttackers = 0, kingHitBonus = 0;
+
+    template <int TYPE> void add(Bitboard set) {
+        for (; set; set &= set - 1) {
+            const int square = lowestSquare(set);
+            const Bitboard a = attacksOf<TYPE>(square, empty);
+            attacks |= a;
+            ++count;
+            const Bitboard m = a & notOwn;
+            mobility += PIECE_NORMAL_MOBILITY_BONUS[TYPE] * SQUARE_ROOTS[popCount(m)] +
+                        PIECE_SAFE_MOBILITY_BONUS[TYPE] * SQUARE_ROOTS[popCount(m & safe)];
+            const Bitboard h = holes & a;
+            twice |= covered & h;
+            covered |= h;
+            // The x-ray set (only pawns block) contains the attack set: a direct hit is an x-ray
+            // hit as well, and only a miss needs the x-ray set itself.
+            if (const Bitboard hit = zone & a) {
+                ++kingAttackers;
+                ++kingXrayAttackers;
+                kingHitBonus += popCount(hit) * KING_SAFETY_PIECE_ATTACKING_BONUS[TYPE];
+            } else if constexpr (TYPE != KNIGHT) {
+                if (zone & attacksOf<TYPE>(square, pawnsOnlyEmpty)) ++kingXrayAttackers;
+            }
+        }
+    }
+};
+
 inline Bitboard pieceAttackSet(int type, int square, Bitboard empty) {
     switch (type) {
     case KNIGHT:
@@ -224,9 +277,37 @@ int Evaluator::evaluate() {
         score += tw.material[type] * diff;
     }
 
-    // 5. Attack lists.  6. Pawn structure.
-    buildAttackLists();
+    // 6. Pawn structure.  5. Attack lists: with one king a side and no more pieces than the lists
+    // hold (always so in play), one pass per colour sums their terms; otherwise the lists are built
+    // and the terms summed from them below.
     score += evaluatePawnStructure();
+    const Bitboard listed[2] = {bb[WHITE_KNIGHT] | bb[WHITE_BISHOP] | bb[WHITE_ROOK] | bb[WHITE_QUEEN],
+                                bb[BLACK_KNIGHT] | bb[BLACK_BISHOP] | bb[BLACK_ROOK] | bb[BLACK_QUEEN]};
+    const bool singlePass = popCount(bb[WHITE_KING]) == 1 && popCount(bb[BLACK_KING]) == 1 &&
+                            popCount(listed[0]) <= MAX_ATTACKERS && popCount(listed[1]) <= MAX_ATTACKERS;
+    PiecePass pass[2];
+    if (singlePass) {
+        const Bitboard empty = bb[EMPTY_SQUARES], pawnsOnlyEmpty = ~pawns;
+        for (int c = 0; c < 2; ++c) {
+            const int e = c ^ 1;
+            PiecePass& pp = pass[c];
+            pp.empty = empty;
+            pp.pawnsOnlyEmpty = pawnsOnlyEmpty;
+            pp.notOwn = ~bb[colorPieces(c)];
+            pp.safe = ~pawnAttacks[e];
+            pp.holes = pawnHoles[e];
+            pp.zone = MOVEGEN_MASK_KING[lowestSquare(bb[colorKing(e)])];
+            pp.covered = pawnAttacks[c];
+            pp.add<KNIGHT>(bb[8 * c + KNIGHT]);
+            pp.add<BISHOP>(bb[8 * c + BISHOP]);
+            pp.add<ROOK>(bb[8 * c + ROOK]);
+            pp.add<QUEEN>(bb[8 * c + QUEEN]);
+            pieceAttacks[c] = pp.attacks;
+            attackerCount[c] = pp.count;
+        }
+    } else {
+        buildAttackLists();
+    }
 
     const Bitboard allPawnPieces[2] = {wp, bp};
     const Bitboard own[2] = {bb[WHITE_PIECES], bb[BLACK_PIECES]};
@@ -290,13 +371,19 @@ int Evaluator::evaluate() {
                          KING_ENEMY_STORM * enemyStorm + KING_FILE_NO_ENEMY_PAWN * filesNoEnemy +
                          KING_ZONE_ATTACKED_SQUARE * popCount(zone & (pawnAttacks[e] | pieceAttacks[e]));
             int attackers = 0, xrayAttackers = 0;
-            for (int j = 0; j < attackerCount[e]; ++j) {
-                Bitboard hit = zone & attackList[e][j];
-                if (hit) {
-                    ++attackers;
-                    safety += popCount(hit) * KING_SAFETY_PIECE_ATTACKING_BONUS[attackerType[e][j]];
+            if (singlePass) {
+                attackers = pass[e].kingAttackers;
+                xrayAttackers = pass[e].kingXrayAttackers;
+                safety += pass[e].kingHitBonus;
+            } else {
+                for (int j = 0; j < attackerCount[e]; ++j) {
+                    Bitboard hit = zone & attackList[e][j];
+                    if (hit) {
+                        ++attackers;
+                        safety += popCount(hit) * KING_SAFETY_PIECE_ATTACKING_BONUS[attackerType[e][j]];
+                    }
+                    if (zone & xrayAttackList[e][j]) ++xrayAttackers;
                 }
-                if (zone & xrayAttackList[e][j]) ++xrayAttackers;
             }
             int fd = f - 1 < 0 ? 1 - f : f - 1;
             int fd6 = f - 6 < 0 ? 6 - f : f - 6;
@@ -322,12 +409,16 @@ int Evaluator::evaluate() {
         }
 
         // 11. Mobility (the middlegame and endgame tables are equal).
-        Bitboard safe = ~pawnAttacks[e];
-        for (int j = 0; j < attackerCount[c]; ++j) {
-            Bitboard m = attackList[c][j] & ~own[c];
-            int t = attackerType[c][j];
-            s += PIECE_NORMAL_MOBILITY_BONUS[t] * SQUARE_ROOTS[popCount(m)] +
-                 PIECE_SAFE_MOBILITY_BONUS[t] * SQUARE_ROOTS[popCount(m & safe)];
+        if (singlePass) {
+            s += pass[c].mobility;
+        } else {
+            Bitboard safe = ~pawnAttacks[e];
+            for (int j = 0; j < attackerCount[c]; ++j) {
+                Bitboard m = attackList[c][j] & ~own[c];
+                int t = attackerType[c][j];
+                s += PIECE_NORMAL_MOBILITY_BONUS[t] * SQUARE_ROOTS[popCount(m)] +
+                     PIECE_SAFE_MOBILITY_BONUS[t] * SQUARE_ROOTS[popCount(m & safe)];
+            }
         }
 
         // 12. Bishops: the pair, and pawns on the square colours the bishops stand on.
@@ -356,12 +447,19 @@ int Evaluator::evaluate() {
         }
 
         // 14. Control of the squares the enemy pawns can never attack.
-        Bitboard holes = pawnHoles[e];
-        Bitboard covered = pawnAttacks[c], twice = 0;
-        for (int j = 0; j < attackerCount[c]; ++j) {
-            Bitboard a = holes & attackList[c][j];
-            twice |= covered & a;
-            covered |= a;
+        Bitboard covered, twice;
+        if (singlePass) {
+            covered = pass[c].covered;
+            twice = pass[c].twice;
+        } else {
+            Bitboard holes = pawnHoles[e];
+            covered = pawnAttacks[c];
+            twice = 0;
+            for (int j = 0; j < attackerCount[c]; ++j) {
+                Bitboard a = holes & attackList[c][j];
+                twice |= covered & a;
+                covered |= a;
+            }
         }
         s += tw.squareControlled * popCount(covered) + tw.squareControlledTwice * popCount(twice);
 

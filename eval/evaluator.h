@@ -41,7 +41,9 @@ class Evaluator {
     std::uint64_t pawnTableMask;
     std::uint32_t pawnTableSize;
 
-    // Scratch, rewritten by every evaluate(), evaluatePawnEnding() and list().
+    // Scratch, rewritten by every evaluate(), evaluatePawnEnding() and list(). evaluate() fills the
+    // four lists and xrayAttacks only when a side has other than one king or more pieces than the
+    // lists hold; otherwise it sums their terms in one pass and leaves them as they were.
     Bitboard pawnAttacks[2];  // squares attacked by the colour's pawns
     Bitboard pawnHoles[2];    // squares the colour's pawns can never attack
     Bitboard blockedPawns[2]; // pawns with a pawn of either colour directly in front
