@@ -283,8 +283,9 @@ int Evaluator::evaluate() {
     score += evaluatePawnStructure();
     const Bitboard listed[2] = {bb[WHITE_KNIGHT] | bb[WHITE_BISHOP] | bb[WHITE_ROOK] | bb[WHITE_QUEEN],
                                 bb[BLACK_KNIGHT] | bb[BLACK_BISHOP] | bb[BLACK_ROOK] | bb[BLACK_QUEEN]};
-    const bool singlePass = popCount(bb[WHITE_KING]) == 1 && popCount(bb[BLACK_KING]) == 1 &&
-                            popCount(listed[0]) <= MAX_ATTACKERS && popCount(listed[1]) <= MAX_ATTACKERS;
+    const bool singlePass = !alwaysBuildLists && popCount(bb[WHITE_KING]) == 1 &&
+                            popCount(bb[BLACK_KING]) == 1 && popCount(listed[0]) <= MAX_ATTACKERS &&
+                            popCount(listed[1]) <= MAX_ATTACKERS;
     PiecePass pass[2];
     if (singlePass) {
         const Bitboard empty = bb[EMPTY_SQUARES], pawnsOnlyEmpty = ~pawns;

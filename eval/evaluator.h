@@ -56,6 +56,9 @@ class Evaluator {
     uchar attackerSquare[2][MAX_ATTACKERS];
     int attackerCount[2];
     int gamePhase; // phase of the most recent evaluation, 0 to 62
+    // When set, evaluate() always builds the attack lists and sums their terms from them instead of
+    // the single pass (same values, slower): lets tests compare the two.
+    bool alwaysBuildLists = false;
 
     // Binds to a board, reads its material and creates a pawn table of 65,536 empty entries.
     explicit Evaluator(Board& board);
