@@ -79,7 +79,8 @@ int Board::generateMoves(Move* moves) const {
         const Move king = Move(MOVEGEN_CASTLE_KING_I[s]) | (Move(getColorPiece(s, KING)) << 16);
         for (int castle = 1; castle <= 2; ++castle) {
             const int index = 3 * s + castle;
-            if ((castlingRights[s] & castle) && (MOVEGEN_CASTLE_MASK[index] & empty) == MOVEGEN_CASTLE_MASK[index] &&
+            if ((castlingRights[s] & castle) &&
+                (MOVEGEN_CASTLE_MASK[index] & empty) == MOVEGEN_CASTLE_MASK[index] &&
                 !isAttacked(other, MOVEGEN_CASTLE_NOTATTACKED[index]))
                 moves[n++] = king | (Move(MOVEGEN_CASTLE_KING_F[index]) << 8) | (Move(castle) << 28);
         }
@@ -92,10 +93,13 @@ bool Board::isAttacked(bool colour, uchar square) const {
     if (MOVEGEN_MASK_KING[square] & bitboards[colorKing(c)]) return true;
     if (MOVEGEN_MASK_KNIGHT[square] & bitboards[getColorPiece(c, KNIGHT)]) return true;
     if (MOVEGEN_PAWN_CAPTURES[c ^ 1][square] & bitboards[getColorPiece(c, PAWN)]) return true;
+    // Sliders are looked up only when one stands on a line through the square.
     const Bitboard empty = bitboards[EMPTY_SQUARES];
     const Bitboard queens = bitboards[getColorPiece(c, QUEEN)];
-    if (rookAttacks(square, empty) & (bitboards[getColorPiece(c, ROOK)] | queens)) return true;
-    return (bishopAttacks(square, empty) & (bitboards[getColorPiece(c, BISHOP)] | queens)) != 0;
+    const Bitboard straight = bitboards[getColorPiece(c, ROOK)] | queens;
+    if ((MOVEGEN_LINES_STRAIGHT[square] & straight) && (rookAttacks(square, empty) & straight)) return true;
+    const Bitboard diagonal = bitboards[getColorPiece(c, BISHOP)] | queens;
+    return (MOVEGEN_LINES_DIAGONAL[square] & diagonal) && (bishopAttacks(square, empty) & diagonal);
 }
 
 bool Board::isInCheck(bool colour) const {

@@ -27,6 +27,8 @@ uchar MOVEGEN_PAWN_DOUBLE_TARGET[64];
 Bitboard MOVEGEN_CASTLE_MASK[6];
 uchar MOVEGEN_CASTLE_NOTATTACKED[6];
 Bitboard MOVEGEN_SQUARES_BETWEEN[64][64];
+Bitboard MOVEGEN_LINES_STRAIGHT[64];
+Bitboard MOVEGEN_LINES_DIAGONAL[64];
 uchar NEXT_SQUARE_IN_DIRECTION[64][64];
 uchar IS_DIRECTION_FILERANK[64][64];
 uchar IS_DIRECTION_DIAGONAL[64][64];
@@ -82,8 +84,7 @@ Bitboard stepMask(int s, const int (*steps)[2], int count) {
 
 // Walks from s in direction (dr, df), adding squares; stops after an edge square or after a
 // square that the index marks as occupied. innerBit(r, f) gives the index bit of an inner square.
-template <class InnerBit>
-Bitboard walk(int s, int dr, int df, int index, InnerBit innerBit) {
+template <class InnerBit> Bitboard walk(int s, int dr, int df, int index, InnerBit innerBit) {
     Bitboard attacks = 0;
     int r = rankOf(s) + dr, f = fileOf(s) + df;
     while (onBoard(r, f)) {
@@ -187,11 +188,13 @@ void initDoubleStepsAndCastling() {
 void init_zobrist_keys() {
     std::mt19937_64 engine(0);
     for (int s = 0; s < 64; ++s) {
-        for (int p = 0; p < 16; ++p) ZOBRIST_SQUARE_PIECE[s][p] = engine();
+        for (int p = 0; p < 16; ++p)
+            ZOBRIST_SQUARE_PIECE[s][p] = engine();
         ZOBRIST_EPSQUARE[s] = engine();
     }
     for (int c = 0; c < 2; ++c) {
-        for (int i = 0; i < 4; ++i) ZOBRIST_CASTLE[4 * c + i] = engine();
+        for (int i = 0; i < 4; ++i)
+            ZOBRIST_CASTLE[4 * c + i] = engine();
         ZOBRIST_MOVE[c] = engine();
     }
 }
@@ -199,13 +202,16 @@ void init_zobrist_keys() {
 int sign(int x) { return (x > 0) - (x < 0); }
 
 void initLineTables() {
-    for (int s = 0; s < 64; ++s)
+    for (int s = 0; s < 64; ++s) {
+        MOVEGEN_LINES_STRAIGHT[s] = MOVEGEN_LINES_DIAGONAL[s] = 0;
         for (int t = 0; t < 64; ++t) {
             int dr = rankOf(t) - rankOf(s), df = fileOf(t) - fileOf(s);
             bool fileRank = t != s && (dr == 0 || df == 0);
             bool diagonal = t != s && (dr == df || dr == -df);
             IS_DIRECTION_FILERANK[s][t] = fileRank;
             IS_DIRECTION_DIAGONAL[s][t] = diagonal;
+            if (fileRank) MOVEGEN_LINES_STRAIGHT[s] |= 1ull << t;
+            if (diagonal) MOVEGEN_LINES_DIAGONAL[s] |= 1ull << t;
             MOVEGEN_SQUARES_BETWEEN[s][t] = 0;
             NEXT_SQUARE_IN_DIRECTION[s][t] = uchar(s);
             if (!fileRank && !diagonal) continue;
@@ -215,15 +221,19 @@ void initLineTables() {
             int nr = rankOf(t) + sr, nf = fileOf(t) + sf;
             if (onBoard(nr, nf)) NEXT_SQUARE_IN_DIRECTION[s][t] = uchar(8 * nr + nf);
         }
+    }
 }
 
 } // namespace
 
 void init() {
-    for (int i = 0; i < 128; ++i) NAME_TO_PIECE[i] = 0;
-    for (int code = 0; code < 16; ++code) NAME_TO_PIECE[uchar(PIECE_TO_NAME[code])] = uchar(code);
+    for (int i = 0; i < 128; ++i)
+        NAME_TO_PIECE[i] = 0;
+    for (int code = 0; code < 16; ++code)
+        NAME_TO_PIECE[uchar(PIECE_TO_NAME[code])] = uchar(code);
 
-    for (int s = 0; s < 64; ++s) SQUARE_TO_BITBOARD[s] = 1ull << s;
+    for (int s = 0; s < 64; ++s)
+        SQUARE_TO_BITBOARD[s] = 1ull << s;
 
     static constexpr int KING_STEPS[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1},
                                              {0, 1},   {1, -1}, {1, 0},  {1, 1}};

@@ -28,6 +28,9 @@ constexpr uchar MOVEGEN_CASTLE_KING_F[6] = {0, 6, 2, 0, 62, 58};
 extern Bitboard MOVEGEN_CASTLE_MASK[6];
 extern uchar MOVEGEN_CASTLE_NOTATTACKED[6];
 extern Bitboard MOVEGEN_SQUARES_BETWEEN[64][64];
+// Every square on the same file or rank / the same diagonal as a square (the square excluded).
+extern Bitboard MOVEGEN_LINES_STRAIGHT[64];
+extern Bitboard MOVEGEN_LINES_DIAGONAL[64];
 extern uchar NEXT_SQUARE_IN_DIRECTION[64][64];
 extern uchar IS_DIRECTION_FILERANK[64][64];
 extern uchar IS_DIRECTION_DIAGONAL[64][64];
@@ -53,5 +56,6 @@ inline Bitboard sloshAttacks(int s, Bitboard empty) {
     return MOVEGEN_ATTACK_SLOSH[s][((empty & MOVEGEN_MASK_SLOSH[s]) * MOVEGEN_MAGIC_SLOSH[s]) >> 58];
 }
 inline Bitboard rookAttacks(int s, Bitboard empty) { return fileAttacks(s, empty) | rankAttacks(s, empty); }
-inline Bitboard bishopAttacks(int s, Bitboard empty) { return slashAttacks(s, empty) | sloshAttacks(s, empty); }
-
+inline Bitboard bishopAttacks(int s, Bitboard empty) {
+    return slashAttacks(s, empty) | sloshAttacks(s, empty);
+}

@@ -10,6 +10,109 @@ namespace {
 
 constexpr uchar LISTED_TYPES[4] = {KNIGHT, BISHOP, ROOK, QUEEN};
 
+// Every weight the evaluation tapers as a whole, already tapered for each phase 0-62: one load
+// instead of two multiplications and a division per term.
+struct TaperedWeights {
+    int material[8];
+    int unprotected[8];
+    int passerStopAttacked, passerStopOccupied, rookBehindPasser;
+    int knightOutpost, knightOutpostDefended, knightPerBlockedPawn;
+    int bishopPair, bishopOwnBlockedPawn, bishopOwnStoppedPawn, bishopEnemyBlockedPawn, bishopEnemyPawn;
+    int rookSeventhRank, rookNoOwnPawnAhead, rookOpenFile;
+    int squareControlled, squareControlledTwice;
+};
+
+struct TaperedTable {
+    TaperedWeights byPhase[GAMEPHASE_MAX + 1];
+};
+
+constexpr TaperedTable makeTaperedTable() {
+    TaperedTable table{};
+    for (int phase = 0; phase <= GAMEPHASE_MAX; ++phase) {
+        auto tapered = [phase](Weight w) {
+            return (w.mg * phase + w.eg * (GAMEPHASE_MAX - phase)) / GAMEPHASE_MAX;
+        };
+        TaperedWeights& t = table.byPhase[phase];
+        for (int type = 0; type < 8; ++type) {
+            t.material[type] = tapered({PIECE_VALUES_MG[type], PIECE_VALUES_EG[type]});
+            t.unprotected[type] =
+                tapered({PIECE_UNPROTECTED_BONUS_MG[type], PIECE_UNPROTECTED_BONUS_EG[type]});
+        }
+        t.passerStopAttacked = tapered(PASSER_STOP_ATTACKED);
+        t.passerStopOccupied = tapered(PASSER_STOP_OCCUPIED);
+        t.rookBehindPasser = tapered(ROOK_BEHIND_PASSER);
+        t.knightOutpost = tapered(KNIGHT_OUTPOST);
+        t.knightOutpostDefended = tapered(KNIGHT_OUTPOST_DEFENDED);
+        t.knightPerBlockedPawn = tapered(KNIGHT_PER_BLOCKED_PAWN);
+        t.bishopPair = tapered(BISHOP_PAIR);
+        t.bishopOwnBlockedPawn = tapered(BISHOP_OWN_BLOCKED_PAWN);
+        t.bishopOwnStoppedPawn = tapered(BISHOP_OWN_STOPPED_PAWN);
+        t.bishopEnemyBlockedPawn = tapered(BISHOP_ENEMY_BLOCKED_PAWN);
+        t.bishopEnemyPawn = tapered(BISHOP_ENEMY_PAWN);
+        t.rookSeventhRank = tapered(ROOK_SEVENTH_RANK);
+        t.rookNoOwnPawnAhead = tapered(ROOK_NO_OWN_PAWN_AHEAD);
+        t.rookOpenFile = tapered(ROOK_OPEN_FILE);
+        t.squareControlled = tapered(SQUARE_CONTROLLED);
+        t.squareControlledTwice = tapered(SQUARE_CONTROLLED_TWICE);
+    }
+    return table;
+}
+
+constexpr TaperedTable TAPERED = makeTaperedTable();
+
+template <int TYPE> inline Bitboard attacksOf(int square, Bitboard empty) {
+    if constexpr (TYPE == KNIGHT)
+        return MOVEGEN_MASK_KNIGHT[square];
+    else if constexpr (TYPE == BISHOP)
+        return bishopAttacks(square, empty);
+    else if constexpr (TYPE == ROOK)
+        return rookAttacks(square, empty);
+    else
+        return bishopAttacks(square, empty) | rookAttacks(square, empty);
+}
+
+// One pass over a colour's knights, bishops, rooks and queens that sums what the attack lists give
+// the evaluation: mobility, control of the enemy's pawn holes, and the pressure on the zone of the
+// enemy king. Every term is a sum or a union over the pieces, so the order of the pass is free.
+struct PiecePass {
+    // Inputs.
+    Bitboard empty, pawnsOnlyEmpty;
+    Bitboard notOwn;  // squares without a piece of the colour
+    Bitboard safe;    // squares no enemy pawn attacks
+    Bitboard holes;   // the enemy's pawn holes
+    Bitboard zone;    // the enemy king's zone
+    Bitboard covered; // starts as the colour's pawn attacks
+    // Results.
+    Bitboard attacks = 0; // union of the attack sets
+    Bitboard twice = 0;   // holes covered twice
+    int count = 0, mobility = 0;
+    int kingAttackers = 0, kingXrayAttackers = 0, kingHitBonus = 0;
+
+    template <int TYPE> void add(Bitboard set) {
+        for (; set; set &= set - 1) {
+            const int square = lowestSquare(set);
+            const Bitboard a = attacksOf<TYPE>(square, empty);
+            attacks |= a;
+            ++count;
+            const Bitboard m = a & notOwn;
+            mobility += PIECE_NORMAL_MOBILITY_BONUS[TYPE] * SQUARE_ROOTS[popCount(m)] +
+                        PIECE_SAFE_MOBILITY_BONUS[TYPE] * SQUARE_ROOTS[popCount(m & safe)];
+            const Bitboard h = holes & a;
+            twice |= covered & h;
+            covered |= h;
+            // The x-ray set (only pawns block) contains the attack set: a direct hit is an x-ray
+            // hit as well, and only a miss needs the x-ray set itself.
+            if (const Bitboard hit = zone & a) {
+                ++kingAttackers;
+                ++kingXrayAttackers;
+                kingHitBonus += popCount(hit) * KING_SAFETY_PIECE_ATTACKING_BONUS[TYPE];
+            } else if constexpr (TYPE != KNIGHT) {
+                if (zone & attacksOf<TYPE>(square, pawnsOnlyEmpty)) ++kingXrayAttackers;
+            }
+        }
+    }
+};
+
 inline Bitboard pieceAttackSet(int type, int square, Bitboard empty) {
     switch (type) {
     case KNIGHT:
@@ -165,20 +268,47 @@ int Evaluator::evaluate() {
     // 3. Phase.
     gamePhase = computePhase();
     const int phase = gamePhase;
-    auto tapered = [phase](Weight w) {
-        return (w.mg * phase + w.eg * (GAMEPHASE_MAX - phase)) / GAMEPHASE_MAX;
-    };
+    const TaperedWeights& tw = TAPERED.byPhase[phase];
 
     // 4. Material.
     int score = 0;
     for (int type : {int(PAWN), int(KNIGHT), int(BISHOP), int(ROOK), int(QUEEN)}) {
         int diff = popCount(bb[type]) - popCount(bb[type + 8]);
-        if (diff) score += tapered({PIECE_VALUES_MG[type], PIECE_VALUES_EG[type]}) * diff;
+        score += tw.material[type] * diff;
     }
 
-    // 5. Attack lists.  6. Pawn structure.
-    buildAttackLists();
+    // 6. Pawn structure.  5. Attack lists: with one king a side and no more pieces than the lists
+    // hold (always so in play), one pass per colour sums their terms; otherwise the lists are built
+    // and the terms summed from them below.
     score += evaluatePawnStructure();
+    const Bitboard listed[2] = {bb[WHITE_KNIGHT] | bb[WHITE_BISHOP] | bb[WHITE_ROOK] | bb[WHITE_QUEEN],
+                                bb[BLACK_KNIGHT] | bb[BLACK_BISHOP] | bb[BLACK_ROOK] | bb[BLACK_QUEEN]};
+    const bool singlePass = !alwaysBuildLists && popCount(bb[WHITE_KING]) == 1 &&
+                            popCount(bb[BLACK_KING]) == 1 && popCount(listed[0]) <= MAX_ATTACKERS &&
+                            popCount(listed[1]) <= MAX_ATTACKERS;
+    PiecePass pass[2];
+    if (singlePass) {
+        const Bitboard empty = bb[EMPTY_SQUARES], pawnsOnlyEmpty = ~pawns;
+        for (int c = 0; c < 2; ++c) {
+            const int e = c ^ 1;
+            PiecePass& pp = pass[c];
+            pp.empty = empty;
+            pp.pawnsOnlyEmpty = pawnsOnlyEmpty;
+            pp.notOwn = ~bb[colorPieces(c)];
+            pp.safe = ~pawnAttacks[e];
+            pp.holes = pawnHoles[e];
+            pp.zone = MOVEGEN_MASK_KING[lowestSquare(bb[colorKing(e)])];
+            pp.covered = pawnAttacks[c];
+            pp.add<KNIGHT>(bb[8 * c + KNIGHT]);
+            pp.add<BISHOP>(bb[8 * c + BISHOP]);
+            pp.add<ROOK>(bb[8 * c + ROOK]);
+            pp.add<QUEEN>(bb[8 * c + QUEEN]);
+            pieceAttacks[c] = pp.attacks;
+            attackerCount[c] = pp.count;
+        }
+    } else {
+        buildAttackLists();
+    }
 
     const Bitboard allPawnPieces[2] = {wp, bp};
     const Bitboard own[2] = {bb[WHITE_PIECES], bb[BLACK_PIECES]};
@@ -195,17 +325,17 @@ int Evaluator::evaluate() {
         Bitboard undefended = ~(pawnAttacks[c] | pieceAttacks[c]);
         for (int type : {int(PAWN), int(KNIGHT), int(BISHOP), int(ROOK), int(QUEEN)}) {
             int n = popCount(bb[base + type] & undefended);
-            if (n) s += n * tapered({PIECE_UNPROTECTED_BONUS_MG[type], PIECE_UNPROTECTED_BONUS_EG[type]});
+            s += n * tw.unprotected[type];
         }
 
         // 8. Passed pawns, dynamic part.
         Bitboard passers = passedPawns[c];
         if (passers) {
             Bitboard stops = pawnStops(c, passers);
-            s += popCount(stops & pieceAttacks[e]) * tapered(PASSER_STOP_ATTACKED);
-            s += popCount(stops & own[e]) * tapered(PASSER_STOP_OCCUPIED);
+            s += popCount(stops & pieceAttacks[e]) * tw.passerStopAttacked;
+            s += popCount(stops & own[e]) * tw.passerStopOccupied;
             Bitboard behind = c == WHITE ? southFill(passers) : northFill(passers);
-            s += popCount(bb[base + ROOK] & behind) * tapered(ROOK_BEHIND_PASSER);
+            s += popCount(bb[base + ROOK] & behind) * tw.rookBehindPasser;
         }
 
         // 9. King safety, tapered as a whole.
@@ -242,13 +372,19 @@ int Evaluator::evaluate() {
                          KING_ENEMY_STORM * enemyStorm + KING_FILE_NO_ENEMY_PAWN * filesNoEnemy +
                          KING_ZONE_ATTACKED_SQUARE * popCount(zone & (pawnAttacks[e] | pieceAttacks[e]));
             int attackers = 0, xrayAttackers = 0;
-            for (int j = 0; j < attackerCount[e]; ++j) {
-                Bitboard hit = zone & attackList[e][j];
-                if (hit) {
-                    ++attackers;
-                    safety += popCount(hit) * KING_SAFETY_PIECE_ATTACKING_BONUS[attackerType[e][j]];
+            if (singlePass) {
+                attackers = pass[e].kingAttackers;
+                xrayAttackers = pass[e].kingXrayAttackers;
+                safety += pass[e].kingHitBonus;
+            } else {
+                for (int j = 0; j < attackerCount[e]; ++j) {
+                    Bitboard hit = zone & attackList[e][j];
+                    if (hit) {
+                        ++attackers;
+                        safety += popCount(hit) * KING_SAFETY_PIECE_ATTACKING_BONUS[attackerType[e][j]];
+                    }
+                    if (zone & xrayAttackList[e][j]) ++xrayAttackers;
                 }
-                if (zone & xrayAttackList[e][j]) ++xrayAttackers;
             }
             int fd = f - 1 < 0 ? 1 - f : f - 1;
             int fd6 = f - 6 < 0 ? 6 - f : f - 6;
@@ -262,9 +398,9 @@ int Evaluator::evaluate() {
         Bitboard knights = bb[base + KNIGHT];
         if (knights) {
             Bitboard outposts = knights & pawnHoles[e];
-            s += popCount(outposts) * tapered(KNIGHT_OUTPOST);
-            s += popCount(outposts & pawnAttacks[c]) * tapered(KNIGHT_OUTPOST_DEFENDED);
-            s += blockedCount * popCount(knights) * tapered(KNIGHT_PER_BLOCKED_PAWN);
+            s += popCount(outposts) * tw.knightOutpost;
+            s += popCount(outposts & pawnAttacks[c]) * tw.knightOutpostDefended;
+            s += blockedCount * popCount(knights) * tw.knightPerBlockedPawn;
             for (Bitboard set = knights; set; set &= set - 1) {
                 int sq = lowestSquare(set);
                 s += (KNIGHT_POSITION_BONUS_MG[c][sq] * phase +
@@ -274,12 +410,16 @@ int Evaluator::evaluate() {
         }
 
         // 11. Mobility (the middlegame and endgame tables are equal).
-        Bitboard safe = ~pawnAttacks[e];
-        for (int j = 0; j < attackerCount[c]; ++j) {
-            Bitboard m = attackList[c][j] & ~own[c];
-            int t = attackerType[c][j];
-            s += PIECE_NORMAL_MOBILITY_BONUS[t] * SQUARE_ROOTS[popCount(m)] +
-                 PIECE_SAFE_MOBILITY_BONUS[t] * SQUARE_ROOTS[popCount(m & safe)];
+        if (singlePass) {
+            s += pass[c].mobility;
+        } else {
+            Bitboard safe = ~pawnAttacks[e];
+            for (int j = 0; j < attackerCount[c]; ++j) {
+                Bitboard m = attackList[c][j] & ~own[c];
+                int t = attackerType[c][j];
+                s += PIECE_NORMAL_MOBILITY_BONUS[t] * SQUARE_ROOTS[popCount(m)] +
+                     PIECE_SAFE_MOBILITY_BONUS[t] * SQUARE_ROOTS[popCount(m & safe)];
+            }
         }
 
         // 12. Bishops: the pair, and pawns on the square colours the bishops stand on.
@@ -287,15 +427,14 @@ int Evaluator::evaluate() {
         if (bishops) {
             Bitboard colours = ((bishops & LIGHT_SQUARES) ? LIGHT_SQUARES : 0) |
                                ((bishops & DARK_SQUARES) ? DARK_SQUARES : 0);
-            if (colours == (LIGHT_SQUARES | DARK_SQUARES)) s += tapered(BISHOP_PAIR);
+            if (colours == (LIGHT_SQUARES | DARK_SQUARES)) s += tw.bishopPair;
             Bitboard ownPawns = allPawnPieces[c], enemyPawns = allPawnPieces[e];
-            s += popCount(blockedPawns[c] & colours) * tapered(BISHOP_OWN_BLOCKED_PAWN);
-            s += popCount(pawnsStoppedBy(c, ownPawns, pawnAttacks[e]) & colours) *
-                 tapered(BISHOP_OWN_STOPPED_PAWN);
-            s += popCount(blockedPawns[e] & colours) * tapered(BISHOP_ENEMY_BLOCKED_PAWN);
+            s += popCount(blockedPawns[c] & colours) * tw.bishopOwnBlockedPawn;
+            s += popCount(pawnsStoppedBy(c, ownPawns, pawnAttacks[e]) & colours) * tw.bishopOwnStoppedPawn;
+            s += popCount(blockedPawns[e] & colours) * tw.bishopEnemyBlockedPawn;
             s += (popCount(enemyPawns & colours) +
                   popCount(pawnsStoppedBy(e, enemyPawns, pawnAttacks[c]) & colours)) *
-                 tapered(BISHOP_ENEMY_PAWN);
+                 tw.bishopEnemyPawn;
         }
 
         // 13. Rooks.
@@ -303,21 +442,27 @@ int Evaluator::evaluate() {
         if (rooks) {
             Bitboard seventh = c == WHITE ? 0x00FF000000000000ULL : 0xFF00ULL;
             Bitboard noOwnAhead = c == WHITE ? ~southFill(wp) : ~northFill(bp);
-            s += popCount(rooks & seventh) * tapered(ROOK_SEVENTH_RANK);
-            s += popCount(rooks & noOwnAhead) * tapered(ROOK_NO_OWN_PAWN_AHEAD);
-            s += popCount(rooks & ~fileFill(pawns)) * tapered(ROOK_OPEN_FILE);
+            s += popCount(rooks & seventh) * tw.rookSeventhRank;
+            s += popCount(rooks & noOwnAhead) * tw.rookNoOwnPawnAhead;
+            s += popCount(rooks & ~fileFill(pawns)) * tw.rookOpenFile;
         }
 
         // 14. Control of the squares the enemy pawns can never attack.
-        Bitboard holes = pawnHoles[e];
-        Bitboard covered = pawnAttacks[c], twice = 0;
-        for (int j = 0; j < attackerCount[c]; ++j) {
-            Bitboard a = holes & attackList[c][j];
-            twice |= covered & a;
-            covered |= a;
+        Bitboard covered, twice;
+        if (singlePass) {
+            covered = pass[c].covered;
+            twice = pass[c].twice;
+        } else {
+            Bitboard holes = pawnHoles[e];
+            covered = pawnAttacks[c];
+            twice = 0;
+            for (int j = 0; j < attackerCount[c]; ++j) {
+                Bitboard a = holes & attackList[c][j];
+                twice |= covered & a;
+                covered |= a;
+            }
         }
-        s += tapered(SQUARE_CONTROLLED) * popCount(covered) +
-             tapered(SQUARE_CONTROLLED_TWICE) * popCount(twice);
+        s += tw.squareControlled * popCount(covered) + tw.squareControlledTwice * popCount(twice);
 
         sideScore[c] = s;
     }

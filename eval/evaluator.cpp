@@ -77,7 +77,7 @@ static int capturedSquare(Move m) {
     return pieceColor(movePieceCode(m)) == WHITE ? to - 8 : to + 8;
 }
 
-void Evaluator::moveMade(Move m) {
+void Evaluator::updateForMove(Move m) {
     int piece = movePieceCode(m);
     removePiece(piece, moveFrom(m));
     // Castling only moves king and rook: no tally and no pawn changes.
@@ -86,7 +86,7 @@ void Evaluator::moveMade(Move m) {
     materialBalance = pawnMaterial[0] + pieceMaterial[0] - pawnMaterial[1] - pieceMaterial[1];
 }
 
-void Evaluator::undoMove(Move m) {
+void Evaluator::updateForTakeBack(Move m) {
     int piece = movePieceCode(m);
     removePiece(movePromotion(m) ? movePromotion(m) : piece, moveTo(m));
     if (!moveCastle(m) && moveCaptured(m)) addPiece(moveCaptured(m), capturedSquare(m));

@@ -41,7 +41,9 @@ class Evaluator {
     std::uint64_t pawnTableMask;
     std::uint32_t pawnTableSize;
 
-    // Scratch, rewritten by every evaluate(), evaluatePawnEnding() and list().
+    // Scratch, rewritten by every evaluate(), evaluatePawnEnding() and list(). evaluate() fills the
+    // four lists and xrayAttacks only when a side has other than one king or more pieces than the
+    // lists hold; otherwise it sums their terms in one pass and leaves them as they were.
     Bitboard pawnAttacks[2];  // squares attacked by the colour's pawns
     Bitboard pawnHoles[2];    // squares the colour's pawns can never attack
     Bitboard blockedPawns[2]; // pawns with a pawn of either colour directly in front
@@ -54,6 +56,9 @@ class Evaluator {
     uchar attackerSquare[2][MAX_ATTACKERS];
     int attackerCount[2];
     int gamePhase; // phase of the most recent evaluation, 0 to 62
+    // When set, evaluate() always builds the attack lists and sums their terms from them instead of
+    // the single pass (same values, slower): lets tests compare the two.
+    bool alwaysBuildLists = false;
 
     // Binds to a board, reads its material and creates a pawn table of 65,536 empty entries.
     explicit Evaluator(Board& board);
@@ -65,8 +70,14 @@ class Evaluator {
     void initMaterial();
     // Updates the persistent state for a real move the board has just made / just taken back.
     // Reads only the move word. Every moveMade(m) is paired with undoMove(m), last in first out.
-    void moveMade(Move m);
-    void undoMove(Move m);
+    // A piece other than a pawn that moves without capturing or promoting (castling included)
+    // changes neither a tally nor the pawn key: most moves of a search leave at once.
+    void moveMade(Move m) {
+        if (changesTallies(m)) updateForMove(m);
+    }
+    void undoMove(Move m) {
+        if (changesTallies(m)) updateForTakeBack(m);
+    }
 
     // The static evaluation, White's point of view.
     int evaluate();
@@ -96,6 +107,12 @@ class Evaluator {
     void fillPawnSets();         // fills the four pawn pairs from the board's pawns
 
   private:
+    static bool changesTallies(Move m) {
+        constexpr Move CAPTURED_OR_PROMOTION = 0x0FF00000u;
+        return (m & CAPTURED_OR_PROMOTION) != 0 || pieceType(movePieceCode(m)) == PAWN;
+    }
+    void updateForMove(Move m);
+    void updateForTakeBack(Move m);
     void addPiece(int piece, int square);
     void removePiece(int piece, int square);
 };

@@ -149,27 +149,40 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
         } else {
             j++;
             if (type == KILLER_MOVE) killersFound++;
-            const bool givesCheck = b.isInCheck(side ^ 1);
+            // Whether the move gives check, looked at only when a pruning or reduction rule asks.
+            int checkState = -1;
+            auto givesCheck = [&]() {
+                if (checkState < 0) checkState = b.isInCheck(side ^ 1);
+                return checkState != 0;
+            };
 
-            // Futility pruning near the leaves.
-            bool pruned = false;
-            if (!inCheck && searchedOne && type != HASH_MOVE && depth <= FUTILITY_MAX_DEPTH && !givesCheck) {
-                b.undoMove(m);
-                evaluator->undoMove(m);
+            // Futility pruning near the leaves. The static evaluation belongs to the position before
+            // the move: the move is taken back to compute it the first time, and to prune.
+            if (!inCheck && searchedOne && type != HASH_MOVE && depth <= FUTILITY_MAX_DEPTH &&
+                !givesCheck()) {
+                bool undone = false;
                 if (!evalKnown) {
+                    b.undoMove(m);
+                    evaluator->undoMove(m);
+                    undone = true;
                     staticEval = staticScore();
                     evalKnown = true;
                 }
-                if (staticEval + PIECE_VALUES[pieceType(moveCaptured(m))] + PIECE_VALUES[pieceType(movePromotion(m))] +
+                if (staticEval + PIECE_VALUES[pieceType(moveCaptured(m))] +
+                        PIECE_VALUES[pieceType(movePromotion(m))] +
                         depth * FUTILITY_MARGIN_PER_PLY / ONE_PLY <
                     best) {
-                    pruned = true;
-                } else {
+                    if (!undone) {
+                        b.undoMove(m);
+                        evaluator->undoMove(m);
+                    }
+                    continue; // no search, no poll
+                }
+                if (undone) {
                     b.move(m);
                     evaluator->moveMade(m);
                 }
             }
-            if (pruned) continue; // no search, no poll
 
             if (!searchedOne) bestIndex = i;
             pvTable[h + 1][h] = m;
@@ -177,8 +190,8 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
             int s = 0;
             bool reduced = false;
             // Late move reduction, driven by the history counters of this move and the first one.
-            if (depth >= LMR_MIN_DEPTH && j >= LMR_MIN_LEGAL_MOVES && moveCaptured(m) == 0 && !givesCheck &&
-                !inCheck && type != KILLER_MOVE) {
+            if (depth >= LMR_MIN_DEPTH && j >= LMR_MIN_LEGAL_MOVES && moveCaptured(m) == 0 && !inCheck &&
+                type != KILLER_MOVE && !givesCheck()) {
                 std::uint64_t r = (historyTried[hm] * 8 + 800) * (firstSuccess + 100) /
                                   ((firstTried + 100) * (historySuccess[hm] + 100) + 1);
                 const std::uint64_t maxR = std::uint64_t(depth / 2 - 16);
@@ -190,7 +203,8 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                     if (s > best && !aborted.load(std::memory_order_relaxed)) {
                         lmrFailed++;
                         s = -search(-best - 1, -best, depth - ONE_PLY, nullptr, cutNode);
-                        if (best < s && s < beta) s = -search(-beta, -best, depth - ONE_PLY, nullptr, cutNode);
+                        if (best < s && s < beta)
+                            s = -search(-beta, -best, depth - ONE_PLY, nullptr, cutNode);
                     }
                 }
             }
@@ -219,7 +233,8 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                 // Cutoff: history, killers and statistics.
                 const std::uint64_t bonus = std::uint64_t((depth * depth) >> 8);
                 historySuccess[hm] += bonus;
-                for (int k = 0; k < i; k++) historyTried[list[k] & 0xFFFF] += bonus;
+                for (int k = 0; k < i; k++)
+                    historyTried[list[k] & 0xFFFF] += bonus;
                 if (moveCaptured(m) == 0) {
                     if (killers[p][0] != m) killers[p][1] = killers[p][0];
                     killers[p][0] = m;

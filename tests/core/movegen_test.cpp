@@ -123,6 +123,57 @@ TEST(Attacks, SlidingLookupsMatchARayWalk) {
     EXPECT_EQ(rookAttacks(0, ~0ull), 0x01010101010101FEull);
 }
 
+// isAttacked looks sliders up only when one stands on a line through the square: on random boards
+// it must agree with every piece's own attacks, found by walking the board.
+TEST(Attacks, IsAttackedMatchesEveryPieceWalkedOnRandomBoards) {
+    for (int s = 0; s < 64; ++s) {
+        ASSERT_EQ(MOVEGEN_LINES_STRAIGHT[s], rookAttacks(s, ~0ull)) << s;
+        ASSERT_EQ(MOVEGEN_LINES_DIAGONAL[s], bishopAttacks(s, ~0ull)) << s;
+    }
+    const uchar codes[12] = {WHITE_PAWN, WHITE_KING, WHITE_KNIGHT, WHITE_BISHOP, WHITE_ROOK, WHITE_QUEEN,
+                             BLACK_PAWN, BLACK_KING, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN};
+    std::mt19937_64 rng(11);
+    Board b{};
+    for (int trial = 0; trial < 300; ++trial) {
+        ASSERT_TRUE(b.setFen("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
+        const int pieces = 2 + int(rng() % 20);
+        for (int i = 0; i < pieces; ++i)
+            b.insertPiece(codes[rng() % 12], uchar(rng() % 64));
+        auto reaches = [&](int from, int to, int dr, int df) {
+            for (int r = rankOf(from) + dr, f = fileOf(from) + df; r >= 0 && r < 8 && f >= 0 && f < 8;
+                 r += dr, f += df) {
+                if (8 * r + f == to) return true;
+                if (b.mailbox[8 * r + f]) return false;
+            }
+            return false;
+        };
+        auto attacks = [&](int from, int to) {
+            const int piece = b.mailbox[from], type = pieceType(piece);
+            const Bitboard target = 1ull << to;
+            if (type == PAWN) return (MOVEGEN_PAWN_CAPTURES[pieceColor(piece)][from] & target) != 0;
+            if (type == KNIGHT) return (MOVEGEN_MASK_KNIGHT[from] & target) != 0;
+            if (type == KING) return (MOVEGEN_MASK_KING[from] & target) != 0;
+            bool hit = false;
+            if (type == ROOK || type == QUEEN)
+                hit |= reaches(from, to, 1, 0) || reaches(from, to, -1, 0) || reaches(from, to, 0, 1) ||
+                       reaches(from, to, 0, -1);
+            if (type == BISHOP || type == QUEEN)
+                hit |= reaches(from, to, 1, 1) || reaches(from, to, -1, -1) || reaches(from, to, 1, -1) ||
+                       reaches(from, to, -1, 1);
+            return hit;
+        };
+        for (int colour = 0; colour < 2; ++colour)
+            for (int square = 0; square < 64; ++square) {
+                bool expected = false;
+                for (int from = 0; from < 64; ++from)
+                    if (b.mailbox[from] && pieceColor(b.mailbox[from]) == colour && attacks(from, square))
+                        expected = true;
+                ASSERT_EQ(b.isAttacked(colour, uchar(square)), expected)
+                    << b.getFen() << " colour " << colour << " square " << square;
+            }
+    }
+}
+
 TEST(Tables, LinesAndPawns) {
     EXPECT_EQ(MOVEGEN_SQUARES_BETWEEN[0][63], 0x0040201008040200ull);
     EXPECT_EQ(MOVEGEN_SQUARES_BETWEEN[0][9], 0u);

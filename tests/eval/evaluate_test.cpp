@@ -280,6 +280,9 @@ TEST(EvaluateArbitraryPositions, AcceptedPlacementsEvaluateSafely) {
     auto evaluator = std::make_unique<Evaluator>(*board);
     auto uncached = std::make_unique<Evaluator>(*board);
     ASSERT_TRUE(uncached->resizePawnHashTable(0));
+    // The single pass over the pieces and the attack lists must give the same terms.
+    auto listed = std::make_unique<Evaluator>(*board);
+    listed->alwaysBuildLists = true;
     int accepted = 0;
     for (int trial = 0; trial < 3000; ++trial) {
         char squares[64];
@@ -315,9 +318,11 @@ TEST(EvaluateArbitraryPositions, AcceptedPlacementsEvaluateSafely) {
         ++accepted;
         evaluator->initMaterial();
         uncached->initMaterial();
+        listed->initMaterial();
         int first = evaluator->evaluate();
         ASSERT_EQ(evaluator->evaluate(), first) << fen;
         ASSERT_EQ(uncached->evaluate(), first) << fen;
+        ASSERT_EQ(listed->evaluate(), first) << fen;
         ASSERT_GE(evaluator->gamePhase, 0);
         ASSERT_LE(evaluator->gamePhase, 62);
         std::ostringstream out;
