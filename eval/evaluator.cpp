@@ -13,7 +13,8 @@ constexpr std::uint32_t DEFAULT_PAWN_TABLE_ENTRIES = 65536;
 // without entries (a valid pointer that is never read).
 PawnHashEntry* allocatePawnTable(std::uint32_t n) {
     // Refuse sizes the address space cannot hold: an array new that large throws even when nothrow.
-    if (n > PTRDIFF_MAX / sizeof(PawnHashEntry)) return nullptr;
+    // (Counted in 64 bits: on a 64-bit target no 32-bit count is too large, and the test is moot.)
+    if (std::uint64_t(n) * sizeof(PawnHashEntry) > std::uint64_t(PTRDIFF_MAX)) return nullptr;
     PawnHashEntry* table = new (std::nothrow) PawnHashEntry[n];
     if (!table) return nullptr;
     for (std::uint32_t i = 0; i < n; ++i) {
