@@ -9,7 +9,7 @@
 #
 # --uci: Morvakin speaks UCI, through Debian's polyglot adapter (a real UCI client), started without
 # arguments the way UCI interfaces start engines; its options are set from polyglot's ini file.
-# --against: the match opponent, fairymax (default) or phalanx. --threads: Morvakin's search threads.
+# --against: the match opponent, fairymax (default), phalanx, sjeng or hoichess. --threads: Morvakin's search threads.
 # --lanes: the soak plays its matches in N xboard instances at once (default 1), each one meeting
 # every time control, so that hundreds of games fit in a few hours on a small machine.
 # --move-overhead: Morvakin's --move-overhead=MS (UCI: its Move Overhead); the soak's default is 100,
@@ -20,7 +20,7 @@
 # match of your choice, for example: match 4 "-st 0:01" -ponder (the options may add an openings
 # file: "-tc 0:15 -inc 0.15 -lgf bench/openings.pgn -lgi -2" plays each opening with both colours); soak: GAMES games (200 for the
 # full soak) against Fairy-Max and Phalanx, spread evenly over 40 moves in 1 minute, 15 s + 0.15 s
-# increment and 1 s per move, with pondering on and off, while one busy loop per core (at the
+# increment and 1 s per move (this one against Fairy-Max only: see below), with pondering on and off, while one busy loop per core (at the
 # lowest priority, below the engines) keeps the machine loaded; "nohogs" leaves them out.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -35,7 +35,7 @@ while [ $# -gt 0 ]; do
     *) break ;;
     esac
 done
-case "$against" in fairymax|phalanx) ;; *) echo "$0: --against: fairymax or phalanx" >&2; exit 2 ;; esac
+case "$against" in fairymax|phalanx|sjeng|hoichess) ;; *) echo "$0: --against: fairymax, phalanx, sjeng or hoichess" >&2; exit 2 ;; esac
 case "$threads" in ''|*[!0-9]*) echo "$0: --threads: a number" >&2; exit 2 ;; esac
 case "$lanes" in ''|0|*[!0-9]*) echo "$0: --lanes: a number from 1" >&2; exit 2 ;; esac
 case "$overhead" in *[!0-9]*) echo "$0: --move-overhead: milliseconds" >&2; exit 2 ;; esac
@@ -108,6 +108,7 @@ run_match() {
     echo "e2e: $games games against $opponent, $tc, $ponder" >&2
     local command=$opponent
     [ "$opponent" = phalanx ] && command="phalanx -l-" # no learning file
+    [ "$opponent" = hoichess ] && command="hoichess -x" # xboard mode
     # shellcheck disable=SC2086
     if ! HOME="$work/home" timeout --kill-after=30 "$budget" xvfb-run -a xboard -noGUI \
         -fcp "$first" -fd "$work/engine" -scp "$command" -sd "$work/engine" \
@@ -169,7 +170,12 @@ soak)
                 [ "$games" -gt 0 ] || continue
                 ponder=-xponder
                 [ $(((k + k / 6) % 2)) -eq 1 ] && ponder=-ponder
-                run_match "$games" "${controls[k % 3]}" "$ponder" $((games * 900)) "${opponents[k % 2]}" \
+                opponent=${opponents[k % 2]}
+                # xboard flags a player at exactly 1.00 s under "st 1", with no grace: Phalanx, Sjeng
+                # and HoiChess think for nearly the whole second and lose on time within a few moves
+                # even on an idle machine. Fairy-Max keeps a margin, so it plays every "st 1" game.
+                [ $((k % 3)) -eq 2 ] && opponent=fairymax
+                run_match "$games" "${controls[k % 3]}" "$ponder" $((games * 900)) "$opponent" \
                     "$work/games-$l.pgn" || lane_status=1
             done
             exit $lane_status
