@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "support/spawn.h"
+#include "support/temp_dir.h"
 
 namespace consoletest {
 
@@ -129,26 +130,9 @@ inline int countOf(const std::string& text, const std::string& needle) {
     return count;
 }
 
-// The directories made for runs, removed when the test program ends.
-struct TempDirs {
-    std::vector<std::string> made;
-    ~TempDirs() {
-        std::error_code ignored;
-        for (const auto& dir : made)
-            std::filesystem::remove_all(dir, ignored);
-    }
-};
-inline TempDirs tempDirs;
-
-// A fresh empty directory for one run, so that no stray book.bin or Gaviota/ of the working
-// directory changes what the program sees.
-inline std::string makeTempDir() {
-    char pattern[] = "/tmp/morvakin-console-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) return "/tmp";
-    tempDirs.made.emplace_back(made);
-    return made;
-}
+// A fresh empty directory for one run (removed when the test program ends), so that no stray
+// book.bin or Gaviota/ of the working directory changes what the program sees.
+inline std::string makeTempDir() { return testsupport::makeTempDir("/tmp/morvakin-console-XXXXXX"); }
 
 } // namespace consoletest
 

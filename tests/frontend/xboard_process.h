@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/spawn.h"
+#include "support/temp_dir.h"
 
 namespace xboardtest {
 
@@ -169,12 +170,9 @@ inline std::vector<std::string> splitLines(const std::string& text) {
     return result;
 }
 
-// A fresh empty directory, so that no stray book.bin or Gaviota/ changes what the program sees.
-inline std::string makeTempDir() {
-    char pattern[] = "/tmp/morvakin-xboard-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return made ? std::string(made) : std::string("/tmp");
-}
+// A fresh empty directory (removed when the test program ends), so that no stray book.bin or
+// Gaviota/ changes what the program sees.
+inline std::string makeTempDir() { return testsupport::makeTempDir("/tmp/morvakin-xboard-XXXXXX"); }
 
 } // namespace xboardtest
 
