@@ -71,6 +71,16 @@ template <int TYPE> inline Bitboard attacksOf(int square, Bitboard empty) {
         return bishopAttacks(square, empty) | rookAttacks(square, empty);
 }
 
+// Every square a bishop, rook or queen on the square would attack on an empty board.
+template <int TYPE> inline Bitboard linesOf(int square) {
+    if constexpr (TYPE == BISHOP)
+        return MOVEGEN_LINES_DIAGONAL[square];
+    else if constexpr (TYPE == ROOK)
+        return MOVEGEN_LINES_STRAIGHT[square];
+    else
+        return MOVEGEN_LINES_DIAGONAL[square] | MOVEGEN_LINES_STRAIGHT[square];
+}
+
 // One pass over a colour's knights, bishops, rooks and queens that sums what the attack lists give
 // the evaluation: mobility, control of the enemy's pawn holes, and the pressure on the zone of the
 // enemy king. Every term is a sum or a union over the pieces, so the order of the pass is free.
@@ -107,7 +117,9 @@ struct PiecePass {
                 ++kingXrayAttackers;
                 kingHitBonus += popCount(hit) * KING_SAFETY_PIECE_ATTACKING_BONUS[TYPE];
             } else if constexpr (TYPE != KNIGHT) {
-                if (zone & attacksOf<TYPE>(square, pawnsOnlyEmpty)) ++kingXrayAttackers;
+                // The x-ray set lies on the piece's lines: a zone off them needs no lookup.
+                if ((zone & linesOf<TYPE>(square)) && (zone & attacksOf<TYPE>(square, pawnsOnlyEmpty)))
+                    ++kingXrayAttackers;
             }
         }
     }
