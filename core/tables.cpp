@@ -19,6 +19,7 @@ Bitboard MOVEGEN_ATTACK_SLASH[64][64];
 Bitboard MOVEGEN_MASK_SLOSH[64];
 Bitboard MOVEGEN_MAGIC_SLOSH[64];
 Bitboard MOVEGEN_ATTACK_SLOSH[64][64];
+BishopLookup BISHOP_LOOKUP[64];
 Bitboard MOVEGEN_PAWN_MOVES[2][64];
 Bitboard MOVEGEN_PAWN_CAPTURES[2][64];
 Bitboard MOVEGEN_PAWN_DOUBLE_MASK_FROM[2];
@@ -148,6 +149,48 @@ void initDiagonalAttacks() {
     }
 }
 
+// Every square's slice holds 2^(squares in its mask) entries: 5,248 in all.
+constexpr int BISHOP_TABLE_ENTRIES = 5248;
+Bitboard BISHOP_ATTACK_TABLE[BISHOP_TABLE_ENTRIES];
+
+// Multipliers, found once by trying sparse random numbers, that send every occupancy of a square's
+// mask to an index whose entry is that occupancy's attack set (two occupancies share an index only
+// when their attack sets agree). The tests check every occupancy of every square.
+constexpr Bitboard BISHOP_MAGICS[64] = {
+    0x0020428400408200ull, 0x2008010104210004ull, 0x02d0009200480190ull, 0x0018158b00010100ull,
+    0x02c4042132048008ull, 0x020082202000c221ull, 0x4000421050080009ull, 0x0210140202022020ull,
+    0x00c0101410042248ull, 0x0405204800d48080ull, 0x3800c89200420002ull, 0x180844124a020440ull,
+    0x04403410a8002221ull, 0x4040209004200400ull, 0x084004020202a204ull, 0x3010002104022000ull,
+    0x00200240a9110900ull, 0x2302800404080210ull, 0x0204188800240010ull, 0x8048000c01401200ull,
+    0x120c001a11040900ull, 0x0000401200500440ull, 0x00004040840420a0ull, 0x0020930822880804ull,
+    0x4044401090900161ull, 0x0034100015210804ull, 0x8004100009010120ull, 0x48c8080000820500ull,
+    0x0080848004002000ull, 0x0801004012005044ull, 0x000080902c040400ull, 0x0004009005004100ull,
+    0x0b103010048a0200ull, 0x8004100203181a00ull, 0x0800140200100080ull, 0x8401010800910040ull,
+    0x0840010011290040ull, 0x40100214202e1000ull, 0x0842040040010840ull, 0x0028010040010860ull,
+    0x00080202a2051000ull, 0x4200841008084204ull, 0x0021120110000d02ull, 0x48c1004208000084ull,
+    0x0010088100414400ull, 0x0021101000420580ull, 0x0010040558401410ull, 0x200c0c82a1050205ull,
+    0x0011108820088000ull, 0x0001011910120402ull, 0x1580008608091248ull, 0x8010018020880c02ull,
+    0x20a1101032088480ull, 0x0080100408082800ull, 0x28100401140401c0ull, 0x8002102200930012ull,
+    0x4001040082080200ull, 0x082200a498081808ull, 0x000508610080d003ull, 0x0052020044842402ull,
+    0x4800a00140c84840ull, 0x5000000848080820ull, 0x0101086004240040ull, 0x0028280808005014ull,
+};
+
+void initBishopLookups() {
+    int offset = 0;
+    for (int s = 0; s < 64; ++s) {
+        const Bitboard mask = (MOVEGEN_MASK_SLASH[s] | MOVEGEN_MASK_SLOSH[s]) & ~(1ull << s);
+        const int bits = popCount(mask);
+        BISHOP_LOOKUP[s] = {mask, BISHOP_MAGICS[s], BISHOP_ATTACK_TABLE + offset, unsigned(64 - bits)};
+        Bitboard subset = 0;
+        do {
+            BISHOP_ATTACK_TABLE[offset + ((subset * BISHOP_MAGICS[s]) >> (64 - bits))] =
+                slashAttacks(s, ~subset) | sloshAttacks(s, ~subset);
+            subset = (subset - mask) & mask;
+        } while (subset);
+        offset += 1 << bits;
+    }
+}
+
 void initPawnTables() {
     for (int s = 0; s < 64; ++s) {
         int f = fileOf(s);
@@ -247,6 +290,7 @@ void init() {
     initSlidingTables();
     init_movegen_mask_diag();
     initDiagonalAttacks();
+    initBishopLookups();
     initPawnTables();
     initDoubleStepsAndCastling();
     init_zobrist_keys();
