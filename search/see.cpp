@@ -33,15 +33,12 @@ struct Exchange {
     // The piece on square has left: the slider it was hiding, if any, joins its side's hidden list.
     void reveal(int square) {
         Bitboard found;
-        if (IS_DIRECTION_DIAGONAL[target][square]) {
-            if (!diagonalXrays) return;
+        if (diagonalXrays && IS_DIRECTION_DIAGONAL[target][square])
             found = bishopAttacks(target, empty) & diagonalXrays;
-        } else if (IS_DIRECTION_FILERANK[target][square]) {
-            if (!straightXrays) return;
+        else if (straightXrays && IS_DIRECTION_FILERANK[target][square])
             found = rookAttacks(target, empty) & straightXrays;
-        } else {
+        else
             return;
-        }
         if (!found) return;
         int s = lowestSquare(found);
         int code = board.mailbox[s];
@@ -114,13 +111,19 @@ void Searcher::getSeeVals(int* values, Move* moves, int count) const {
         direct[mover] &= ~fromBit;
 
         const Bitboard known = attackers | fromBit;
-        Exchange ex{b, target, empty | fromBit, diagonalSliders & MOVEGEN_LINES_DIAGONAL[target] & ~known,
-                    straightSliders & MOVEGEN_LINES_STRAIGHT[target] & ~known};
-        ex.reveal(from);
-
+        const Bitboard diagonalXrays = diagonalSliders & MOVEGEN_LINES_DIAGONAL[target] & ~known;
+        const Bitboard straightXrays = straightSliders & MOVEGEN_LINES_STRAIGHT[target] & ~known;
         int gain[64];
-        int n = 0;
         gain[0] = PIECE_VALUES_SEE[pieceType(moveCaptured(m))];
+        // Nothing of the other side attacks the square, not even from behind: no exchange follows.
+        if (!direct[mover ^ 1] && !((diagonalXrays | straightXrays) & bb[colorPieces(mover ^ 1)])) {
+            values[i] = gain[0];
+            continue;
+        }
+
+        Exchange ex{b, target, empty | fromBit, diagonalXrays, straightXrays};
+        ex.reveal(from);
+        int n = 0;
         int onTarget = PIECE_VALUES_SEE[pieceType(movePieceCode(m))];
         int side = mover ^ 1;
         while (n < 62) {
