@@ -125,4 +125,5 @@ class Evaluator {
     void updateForTakeBack(Move m);
     void addPiece(int piece, int square);
     void removePiece(int piece, int square);
+    void shiftPiece(int piece, Move m);
 };
