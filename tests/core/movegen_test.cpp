@@ -126,24 +126,43 @@ TEST(Attacks, SlidingLookupsMatchARayWalk) {
     EXPECT_EQ(rookAttacks(0, ~0ull), 0x01010101010101FEull);
 }
 
-// Bishops are looked up in one step through a multiplier per square: every occupancy of the
-// square's diagonals must give what the two single-diagonal lookups give, whatever stands on the
-// square itself and on the edge squares (left out of the index).
-TEST(Attacks, BishopLookupAgreesWithBothDiagonalsOnEveryOccupancy) {
-    constexpr Bitboard INNER = 0x007E7E7E7E7E7E00ull;
+// Rooks and bishops are looked up in one step through a multiplier per square: every occupancy of
+// the square's lines must give what the single-line lookups give, whatever stands on the square
+// itself and on the edge squares (left out of the index).
+TEST(Attacks, RookAndBishopLookupsAgreeWithTheLineTablesOnEveryOccupancy) {
+    struct Piece {
+        const char* name;
+        Bitboard (*lookup)(int, Bitboard);
+        Bitboard (*lines)(int, Bitboard);
+        Bitboard (*inner)(int); // the squares whose occupancy matters
+        int maxBits;
+    };
+    const Piece pieces[] = {
+        {"rook", rookAttacks, [](int s, Bitboard e) { return fileAttacks(s, e) | rankAttacks(s, e); },
+         [](int s) -> Bitboard {
+             const Bitboard file = 0x0001010101010100ull << fileOf(s), rank = 0x7Eull << (8 * rankOf(s));
+             return (file | rank) & ~(1ull << s);
+         },
+         12},
+        {"bishop", bishopAttacks, [](int s, Bitboard e) { return slashAttacks(s, e) | sloshAttacks(s, e); },
+         [](int s) -> Bitboard {
+             return (slashAttacks(s, ~0ull) | sloshAttacks(s, ~0ull)) & 0x007E7E7E7E7E7E00ull;
+         },
+         9},
+    };
     std::mt19937_64 rng(3);
-    for (int s = 0; s < 64; ++s) {
-        const Bitboard mask = bishopAttacks(s, ~0ull) & INNER;
-        ASSERT_LE(popCount(mask), 9) << s;
-        Bitboard subset = 0;
-        do {
-            const Bitboard outside = rng() & ~mask;
-            const Bitboard occupied = subset | outside;
-            ASSERT_EQ(bishopAttacks(s, ~occupied), slashAttacks(s, ~occupied) | sloshAttacks(s, ~occupied))
-                << "square " << s << " occupied " << std::hex << occupied;
-            subset = (subset - mask) & mask;
-        } while (subset);
-    }
+    for (const Piece& piece : pieces)
+        for (int s = 0; s < 64; ++s) {
+            const Bitboard mask = piece.inner(s);
+            ASSERT_LE(popCount(mask), piece.maxBits) << piece.name << " " << s;
+            Bitboard subset = 0;
+            do {
+                const Bitboard occupied = subset | (rng() & ~mask);
+                ASSERT_EQ(piece.lookup(s, ~occupied), piece.lines(s, ~occupied))
+                    << piece.name << " on " << s << " occupied " << std::hex << occupied;
+                subset = (subset - mask) & mask;
+            } while (subset);
+        }
 }
 
 // isAttacked looks sliders up only when one stands on a line through the square: on random boards
