@@ -100,6 +100,14 @@ int Searcher::quiescenceSearch(int alpha, int beta, Move* bestMove, bool cutNode
     }
 
     if (b.isInCheck(side)) return search(alpha, beta, 0, bestMove, cutNode);
+    return quiescenceNotInCheck(alpha, beta, bestMove, cutNode);
+}
+
+int Searcher::quiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cutNode) {
+    Board& b = *board;
+    const int p = b.ply;
+    const int h = p - rootPly;
+    const int side = b.sideToMove;
 
     // Stand pat.
     quiescenceNodes++;

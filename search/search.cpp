@@ -103,7 +103,11 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
     // Check extension, then the quiescence search at the horizon, then the PV extension.
     const bool inCheck = b.isInCheck(side);
     if (inCheck) depth += ONE_PLY;
-    if (depth <= ONE_PLY - 1) return quiescenceSearch(alpha, beta, bestMove, cutNode);
+    // Below one ply the probe above was one at depth 0 already: out of check the quiescence search
+    // goes on from its stand pat.
+    if (depth <= ONE_PLY - 1)
+        return inCheck ? quiescenceSearch(alpha, beta, bestMove, cutNode)
+                       : quiescenceNotInCheck(alpha, beta, bestMove, cutNode);
     if (beta - alpha >= 2) depth += PV_EXTENSION;
 
     // Null move.

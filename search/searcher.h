@@ -201,6 +201,9 @@ class Searcher {
     int staticScore() const;
 
   private:
+    // The quiescence search past its table probe and check test, for a position not in check that the
+    // table had no answer for at depth 0 (search() comes here straight from its own probe).
+    int quiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cutNode);
     void allocateRows();
     bool probeTablebaseInSearch(int* score);
     void reportRoot(int depth, int bound, ThinkingCallback report);
