@@ -19,6 +19,8 @@ Bitboard MOVEGEN_ATTACK_SLASH[64][64];
 Bitboard MOVEGEN_MASK_SLOSH[64];
 Bitboard MOVEGEN_MAGIC_SLOSH[64];
 Bitboard MOVEGEN_ATTACK_SLOSH[64][64];
+SliderLookup ROOK_LOOKUP[64];
+SliderLookup BISHOP_LOOKUP[64];
 Bitboard MOVEGEN_PAWN_MOVES[2][64];
 Bitboard MOVEGEN_PAWN_CAPTURES[2][64];
 Bitboard MOVEGEN_PAWN_DOUBLE_MASK_FROM[2];
@@ -148,6 +150,80 @@ void initDiagonalAttacks() {
     }
 }
 
+// Every square's slice holds 2^(squares in its mask) entries: 102,400 for rooks, 5,248 for
+// bishops.
+Bitboard ROOK_ATTACK_TABLE[102400];
+Bitboard BISHOP_ATTACK_TABLE[5248];
+
+// Multipliers, found once by trying sparse random numbers, that send every occupancy of a square's
+// mask to an index whose entry is that occupancy's attack set (two occupancies share an index only
+// when their attack sets agree). The tests check every occupancy of every square.
+constexpr Bitboard ROOK_MAGICS[64] = {
+    0x008000908064c000ull, 0x0040200040001000ull, 0x0180100080a0010aull, 0x8880041000800800ull,
+    0x1200100201200804ull, 0x0200020004011008ull, 0x2180010000800600ull, 0x0200005088210204ull,
+    0x0400800040008021ull, 0x0400400020005000ull, 0x8240801000200080ull, 0x8611001004200900ull,
+    0x008180800c001800ull, 0x0100800200800400ull, 0x0a02000102000408ull, 0x8020802300104280ull,
+    0x0080004000402000ull, 0xe010104000402000ull, 0x0800808010002000ull, 0xa280210008100100ull,
+    0x0001818014000800ull, 0xa002010100080400ull, 0x0080240001020870ull, 0x0001020004048845ull,
+    0x0081826280004004ull, 0x2020810900284000ull, 0x0200100080802000ull, 0x0200080080100080ull,
+    0x8083080100100500ull, 0x4406000901000400ull, 0x0005020080800100ull, 0x0090204200008114ull,
+    0x0010400094800420ull, 0x0900804000802002ull, 0x0201001841002000ull, 0x4100080080801000ull,
+    0x4540040080800800ull, 0x0002001004040020ull, 0x0281195814001002ull, 0x1240800040800100ull,
+    0x0880042000524004ull, 0x02c080410206002cull, 0x0801200241050010ull, 0x8400080010008080ull,
+    0x0008000500090010ull, 0x0082009084020008ull, 0x4012000108020004ull, 0x9000104d08860004ull,
+    0x2004204114800100ull, 0x0148802112400300ull, 0x0202842000100880ull, 0x001b080080900080ull,
+    0x001a002008100600ull, 0x0004008004020080ull, 0x5181000600040300ull, 0x0000044401128a00ull,
+    0x8044110480002441ull, 0x2008110084402202ull, 0x90806005090010c1ull, 0x000420310a004a42ull,
+    0x0023001004020801ull, 0x0882001008040102ull, 0x000230088118020cull, 0x0000019025040042ull,
+};
+constexpr Bitboard BISHOP_MAGICS[64] = {
+    0x0020428400408200ull, 0x2008010104210004ull, 0x02d0009200480190ull, 0x0018158b00010100ull,
+    0x02c4042132048008ull, 0x020082202000c221ull, 0x4000421050080009ull, 0x0210140202022020ull,
+    0x00c0101410042248ull, 0x0405204800d48080ull, 0x3800c89200420002ull, 0x180844124a020440ull,
+    0x04403410a8002221ull, 0x4040209004200400ull, 0x084004020202a204ull, 0x3010002104022000ull,
+    0x00200240a9110900ull, 0x2302800404080210ull, 0x0204188800240010ull, 0x8048000c01401200ull,
+    0x120c001a11040900ull, 0x0000401200500440ull, 0x00004040840420a0ull, 0x0020930822880804ull,
+    0x4044401090900161ull, 0x0034100015210804ull, 0x8004100009010120ull, 0x48c8080000820500ull,
+    0x0080848004002000ull, 0x0801004012005044ull, 0x000080902c040400ull, 0x0004009005004100ull,
+    0x0b103010048a0200ull, 0x8004100203181a00ull, 0x0800140200100080ull, 0x8401010800910040ull,
+    0x0840010011290040ull, 0x40100214202e1000ull, 0x0842040040010840ull, 0x0028010040010860ull,
+    0x00080202a2051000ull, 0x4200841008084204ull, 0x0021120110000d02ull, 0x48c1004208000084ull,
+    0x0010088100414400ull, 0x0021101000420580ull, 0x0010040558401410ull, 0x200c0c82a1050205ull,
+    0x0011108820088000ull, 0x0001011910120402ull, 0x1580008608091248ull, 0x8010018020880c02ull,
+    0x20a1101032088480ull, 0x0080100408082800ull, 0x28100401140401c0ull, 0x8002102200930012ull,
+    0x4001040082080200ull, 0x082200a498081808ull, 0x000508610080d003ull, 0x0052020044842402ull,
+    0x4800a00140c84840ull, 0x5000000848080820ull, 0x0101086004240040ull, 0x0028280808005014ull,
+};
+
+// Fills one piece's lookups and table from the single-line tables.
+template <class MaskOf, class AttacksOf>
+void initSliderLookups(SliderLookup* lookups, Bitboard* table, const Bitboard* magics, MaskOf maskOf,
+                       AttacksOf attacksOf) {
+    int offset = 0;
+    for (int s = 0; s < 64; ++s) {
+        const Bitboard mask = maskOf(s) & ~(1ull << s);
+        const int bits = popCount(mask);
+        lookups[s] = {mask, magics[s], table + offset, unsigned(64 - bits)};
+        Bitboard subset = 0;
+        do {
+            table[offset + ((subset * magics[s]) >> (64 - bits))] = attacksOf(s, ~subset);
+            subset = (subset - mask) & mask;
+        } while (subset);
+        offset += 1 << bits;
+    }
+}
+
+void initRookAndBishopLookups() {
+    initSliderLookups(
+        ROOK_LOOKUP, ROOK_ATTACK_TABLE, ROOK_MAGICS,
+        [](int s) { return MOVEGEN_MASK_FILE[s] | (0x7Eull << (8 * rankOf(s))); },
+        [](int s, Bitboard empty) { return fileAttacks(s, empty) | rankAttacks(s, empty); });
+    initSliderLookups(
+        BISHOP_LOOKUP, BISHOP_ATTACK_TABLE, BISHOP_MAGICS,
+        [](int s) { return MOVEGEN_MASK_SLASH[s] | MOVEGEN_MASK_SLOSH[s]; },
+        [](int s, Bitboard empty) { return slashAttacks(s, empty) | sloshAttacks(s, empty); });
+}
+
 void initPawnTables() {
     for (int s = 0; s < 64; ++s) {
         int f = fileOf(s);
@@ -247,6 +323,7 @@ void init() {
     initSlidingTables();
     init_movegen_mask_diag();
     initDiagonalAttacks();
+    initRookAndBishopLookups();
     initPawnTables();
     initDoubleStepsAndCastling();
     init_zobrist_keys();

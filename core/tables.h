@@ -55,7 +55,19 @@ inline Bitboard slashAttacks(int s, Bitboard empty) {
 inline Bitboard sloshAttacks(int s, Bitboard empty) {
     return MOVEGEN_ATTACK_SLOSH[s][((empty & MOVEGEN_MASK_SLOSH[s]) * MOVEGEN_MAGIC_SLOSH[s]) >> 58];
 }
-inline Bitboard rookAttacks(int s, Bitboard empty) { return fileAttacks(s, empty) | rankAttacks(s, empty); }
-inline Bitboard bishopAttacks(int s, Bitboard empty) {
-    return slashAttacks(s, empty) | sloshAttacks(s, empty);
+// Rook and bishop attacks in one lookup each: the occupied squares among a square's mask (the inner
+// squares of its lines), multiplied by the square's magic number, give the index into its slice of
+// one shared table per piece.
+struct SliderLookup {
+    Bitboard mask; // inner squares of the lines through the square, the square itself left out
+    Bitboard magic;
+    const Bitboard* attacks;
+    unsigned shift; // 64 minus the number of squares in mask
+};
+extern SliderLookup ROOK_LOOKUP[64];
+extern SliderLookup BISHOP_LOOKUP[64];
+inline Bitboard sliderAttacks(const SliderLookup& l, Bitboard empty) {
+    return l.attacks[((l.mask & ~empty) * l.magic) >> l.shift];
 }
+inline Bitboard rookAttacks(int s, Bitboard empty) { return sliderAttacks(ROOK_LOOKUP[s], empty); }
+inline Bitboard bishopAttacks(int s, Bitboard empty) { return sliderAttacks(BISHOP_LOOKUP[s], empty); }

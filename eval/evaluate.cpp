@@ -71,6 +71,16 @@ template <int TYPE> inline Bitboard attacksOf(int square, Bitboard empty) {
         return bishopAttacks(square, empty) | rookAttacks(square, empty);
 }
 
+// Every square a bishop, rook or queen on the square would attack on an empty board.
+template <int TYPE> inline Bitboard linesOf(int square) {
+    if constexpr (TYPE == BISHOP)
+        return MOVEGEN_LINES_DIAGONAL[square];
+    else if constexpr (TYPE == ROOK)
+        return MOVEGEN_LINES_STRAIGHT[square];
+    else
+        return MOVEGEN_LINES_DIAGONAL[square] | MOVEGEN_LINES_STRAIGHT[square];
+}
+
 // One pass over a colour's knights, bishops, rooks and queens that sums what the attack lists give
 // the evaluation: mobility, control of the enemy's pawn holes, and the pressure on the zone of the
 // enemy king. Every term is a sum or a union over the pieces, so the order of the pass is free.
@@ -107,7 +117,9 @@ struct PiecePass {
                 ++kingXrayAttackers;
                 kingHitBonus += popCount(hit) * KING_SAFETY_PIECE_ATTACKING_BONUS[TYPE];
             } else if constexpr (TYPE != KNIGHT) {
-                if (zone & attacksOf<TYPE>(square, pawnsOnlyEmpty)) ++kingXrayAttackers;
+                // The x-ray set lies on the piece's lines: a zone off them needs no lookup.
+                if ((zone & linesOf<TYPE>(square)) && (zone & attacksOf<TYPE>(square, pawnsOnlyEmpty)))
+                    ++kingXrayAttackers;
             }
         }
     }
@@ -245,6 +257,40 @@ int Evaluator::evaluatePawnStructure() {
     return (gamePhase * mg + (GAMEPHASE_MAX - gamePhase) * eg) / GAMEPHASE_MAX;
 }
 
+int Evaluator::kingShelter(int c, int f, Bitboard wp, Bitboard bp) {
+    ShelterEntry& entry = shelterCache[c][f];
+    if (entry.filled && entry.whitePawns == wp && entry.blackPawns == bp) return entry.value;
+    const int e = c ^ 1;
+    const Bitboard allPawnPieces[2] = {wp, bp};
+    int firstFile = f - 1 < 5 ? f - 1 : 5;
+    if (firstFile < 0) firstFile = 0;
+    int lastFile = f + 1 > 2 ? f + 1 : 2;
+    if (lastFile > 7) lastFile = 7;
+    int filesNoOwn = 0, ownShelter = 0, enemyStorm = 0, filesNoEnemy = 0;
+    for (int file = firstFile; file <= lastFile; ++file) {
+        Bitboard fileMask = FILE_A_SQUARES << file;
+        Bitboard ownOnFile = allPawnPieces[c] & fileMask;
+        Bitboard enemyOnFile = allPawnPieces[e] & fileMask;
+        // Nearest to the king's first rank: lowest square for White, highest for Black.
+        if (!ownOnFile) {
+            ++filesNoOwn;
+        } else {
+            int sq = c == WHITE ? lowestSquare(ownOnFile) : 63 - __builtin_clzll(ownOnFile);
+            ownShelter += 6 - relativeRank(c, sq);
+        }
+        if (!enemyOnFile) {
+            ++filesNoEnemy;
+        } else {
+            int sq = c == WHITE ? lowestSquare(enemyOnFile) : 63 - __builtin_clzll(enemyOnFile);
+            enemyStorm += 6 - relativeRank(c, sq);
+        }
+    }
+    const int value = KING_FILE_NO_OWN_PAWN * filesNoOwn + KING_OWN_SHELTER * ownShelter +
+                      KING_ENEMY_STORM * enemyStorm + KING_FILE_NO_ENEMY_PAWN * filesNoEnemy;
+    entry = {wp, bp, value, true};
+    return value;
+}
+
 int Evaluator::evaluate() {
     const Bitboard* bb = board->bitboards;
     Bitboard wp = bb[WHITE_PAWN], bp = bb[BLACK_PAWN];
@@ -345,31 +391,7 @@ int Evaluator::evaluate() {
             Bitboard zone = MOVEGEN_MASK_KING[k];
             int egPart = KING_ZONE_PAWN_EG * popCount(pawns & zone) - (2 * f - 7) * (2 * f - 7) -
                          (2 * r - 7) * (2 * r - 7);
-            int firstFile = f - 1 < 5 ? f - 1 : 5;
-            if (firstFile < 0) firstFile = 0;
-            int lastFile = f + 1 > 2 ? f + 1 : 2;
-            if (lastFile > 7) lastFile = 7;
-            int filesNoOwn = 0, ownShelter = 0, enemyStorm = 0, filesNoEnemy = 0;
-            for (int file = firstFile; file <= lastFile; ++file) {
-                Bitboard fileMask = FILE_A_SQUARES << file;
-                Bitboard ownOnFile = allPawnPieces[c] & fileMask;
-                Bitboard enemyOnFile = allPawnPieces[e] & fileMask;
-                // Nearest to the king's first rank: lowest square for White, highest for Black.
-                if (!ownOnFile) {
-                    ++filesNoOwn;
-                } else {
-                    int sq = c == WHITE ? lowestSquare(ownOnFile) : 63 - __builtin_clzll(ownOnFile);
-                    ownShelter += 6 - relativeRank(c, sq);
-                }
-                if (!enemyOnFile) {
-                    ++filesNoEnemy;
-                } else {
-                    int sq = c == WHITE ? lowestSquare(enemyOnFile) : 63 - __builtin_clzll(enemyOnFile);
-                    enemyStorm += 6 - relativeRank(c, sq);
-                }
-            }
-            int safety = KING_FILE_NO_OWN_PAWN * filesNoOwn + KING_OWN_SHELTER * ownShelter +
-                         KING_ENEMY_STORM * enemyStorm + KING_FILE_NO_ENEMY_PAWN * filesNoEnemy +
+            int safety = kingShelter(c, f, wp, bp) +
                          KING_ZONE_ATTACKED_SQUARE * popCount(zone & (pawnAttacks[e] | pieceAttacks[e]));
             int attackers = 0, xrayAttackers = 0;
             if (singlePass) {

@@ -78,20 +78,34 @@ static int capturedSquare(Move m) {
     return pieceColor(movePieceCode(m)) == WHITE ? to - 8 : to + 8;
 }
 
+// A piece that moves without promoting keeps its tally; a pawn changes the pawn key by its two squares.
+void Evaluator::shiftPiece(int piece, Move m) {
+    if (pieceType(piece) == PAWN)
+        pawnKey ^= ZOBRIST_SQUARE_PIECE[moveFrom(m)][piece] ^ ZOBRIST_SQUARE_PIECE[moveTo(m)][piece];
+}
+
 void Evaluator::updateForMove(Move m) {
     int piece = movePieceCode(m);
-    removePiece(piece, moveFrom(m));
+    if (const int promotion = movePromotion(m)) {
+        removePiece(piece, moveFrom(m));
+        addPiece(promotion, moveTo(m));
+    } else {
+        shiftPiece(piece, m);
+    }
     // Castling only moves king and rook: no tally and no pawn changes.
     if (!moveCastle(m) && moveCaptured(m)) removePiece(moveCaptured(m), capturedSquare(m));
-    addPiece(movePromotion(m) ? movePromotion(m) : piece, moveTo(m));
     materialBalance = pawnMaterial[0] + pieceMaterial[0] - pawnMaterial[1] - pieceMaterial[1];
 }
 
 void Evaluator::updateForTakeBack(Move m) {
     int piece = movePieceCode(m);
-    removePiece(movePromotion(m) ? movePromotion(m) : piece, moveTo(m));
+    if (const int promotion = movePromotion(m)) {
+        removePiece(promotion, moveTo(m));
+        addPiece(piece, moveFrom(m));
+    } else {
+        shiftPiece(piece, m);
+    }
     if (!moveCastle(m) && moveCaptured(m)) addPiece(moveCaptured(m), capturedSquare(m));
-    addPiece(piece, moveFrom(m));
     materialBalance = pawnMaterial[0] + pieceMaterial[0] - pawnMaterial[1] - pieceMaterial[1];
 }
 

@@ -56,6 +56,14 @@ class Evaluator {
     uchar attackerSquare[2][MAX_ATTACKERS];
     int attackerCount[2];
     int gamePhase; // phase of the most recent evaluation, 0 to 62
+    // The pawn shelter and storm terms of a king depend on the pawns and the king's file alone: the
+    // last value per colour and king file is kept with the pawns it was computed for.
+    struct ShelterEntry {
+        Bitboard whitePawns = 0, blackPawns = 0;
+        int value = 0;
+        bool filled = false;
+    };
+    ShelterEntry shelterCache[2][8];
     // When set, evaluate() always builds the attack lists and sums their terms from them instead of
     // the single pass (same values, slower): lets tests compare the two.
     bool alwaysBuildLists = false;
@@ -104,7 +112,9 @@ class Evaluator {
     int computePhase() const;
     void buildAttackLists();
     int evaluatePawnStructure(); // the pawn hash step: fills the four pawn pairs, returns the taper
-    void fillPawnSets();         // fills the four pawn pairs from the board's pawns
+    // Shelter and storm terms of the colour's king on the file (through shelterCache).
+    int kingShelter(int colour, int file, Bitboard whitePawns, Bitboard blackPawns);
+    void fillPawnSets(); // fills the four pawn pairs from the board's pawns
 
   private:
     static bool changesTallies(Move m) {
@@ -115,4 +125,5 @@ class Evaluator {
     void updateForTakeBack(Move m);
     void addPiece(int piece, int square);
     void removePiece(int piece, int square);
+    void shiftPiece(int piece, Move m);
 };

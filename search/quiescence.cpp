@@ -29,8 +29,8 @@ int Searcher::generateCaptures(Move* moves) const {
     const Bitboard enemy = b.bitboards[colorPieces(side ^ 1)];
     const Bitboard empty = b.bitboards[EMPTY_SQUARES];
     const Bitboard seventhRank = side == WHITE ? 0x00FF000000000000ull : 0x000000000000FF00ull;
-    const uchar promotions[4] = {getColorPiece(side, QUEEN), getColorPiece(side, ROOK), getColorPiece(side, BISHOP),
-                                 getColorPiece(side, KNIGHT)};
+    const uchar promotions[4] = {getColorPiece(side, QUEEN), getColorPiece(side, ROOK),
+                                 getColorPiece(side, BISHOP), getColorPiece(side, KNIGHT)};
     int n = 0;
 
     // Pawns: captures, and on the seventh rank promotions by capture or push.
@@ -100,6 +100,14 @@ int Searcher::quiescenceSearch(int alpha, int beta, Move* bestMove, bool cutNode
     }
 
     if (b.isInCheck(side)) return search(alpha, beta, 0, bestMove, cutNode);
+    return quiescenceNotInCheck(alpha, beta, bestMove, cutNode);
+}
+
+int Searcher::quiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cutNode) {
+    Board& b = *board;
+    const int p = b.ply;
+    const int h = p - rootPly;
+    const int side = b.sideToMove;
 
     // Stand pat.
     quiescenceNodes++;
@@ -126,12 +134,11 @@ int Searcher::quiescenceSearch(int alpha, int beta, Move* bestMove, bool cutNode
 
         const Move m = list[k];
         b.move(m);
-        evaluator->moveMade(m);
         if (b.exposedKing(m, kingSquare)) {
             b.undoMove(m);
-            evaluator->undoMove(m);
             continue;
         }
+        evaluator->moveMade(m);
         if (!searchedOne) {
             bestPos = k;
             searchedOne = true;

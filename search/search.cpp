@@ -103,7 +103,11 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
     // Check extension, then the quiescence search at the horizon, then the PV extension.
     const bool inCheck = b.isInCheck(side);
     if (inCheck) depth += ONE_PLY;
-    if (depth <= ONE_PLY - 1) return quiescenceSearch(alpha, beta, bestMove, cutNode);
+    // Below one ply the probe above was one at depth 0 already: out of check the quiescence search
+    // goes on from its stand pat.
+    if (depth <= ONE_PLY - 1)
+        return inCheck ? quiescenceSearch(alpha, beta, bestMove, cutNode)
+                       : quiescenceNotInCheck(alpha, beta, bestMove, cutNode);
     if (beta - alpha >= 2) depth += PV_EXTENSION;
 
     // Null move.
@@ -141,11 +145,11 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
             firstSuccess = historySuccess[hm];
             firstTried = historyTried[hm];
         }
+        // The evaluator follows only a move that is searched: legality, the check test and futility
+        // need the board alone.
         b.move(m);
-        evaluator->moveMade(m);
         if (inCheck ? b.isInCheck(side) : b.exposedKing(m, kingSquare)) {
             b.undoMove(m);
-            evaluator->undoMove(m);
         } else {
             j++;
             if (type == KILLER_MOVE) killersFound++;
@@ -163,7 +167,6 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                 bool undone = false;
                 if (!evalKnown) {
                     b.undoMove(m);
-                    evaluator->undoMove(m);
                     undone = true;
                     staticEval = staticScore();
                     evalKnown = true;
@@ -172,17 +175,12 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                         PIECE_VALUES[pieceType(movePromotion(m))] +
                         depth * FUTILITY_MARGIN_PER_PLY / ONE_PLY <
                     best) {
-                    if (!undone) {
-                        b.undoMove(m);
-                        evaluator->undoMove(m);
-                    }
+                    if (!undone) b.undoMove(m);
                     continue; // no search, no poll
                 }
-                if (undone) {
-                    b.move(m);
-                    evaluator->moveMade(m);
-                }
+                if (undone) b.move(m);
             }
+            evaluator->moveMade(m);
 
             if (!searchedOne) bestIndex = i;
             pvTable[h + 1][h] = m;

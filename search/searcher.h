@@ -47,7 +47,7 @@ using ThinkingCallback = void (*)(int depth, int score, unsigned long long nodes
                                   unsigned long long tablebaseHits);
 
 class Searcher {
-public:
+  public:
     Board* board;
     Evaluator* evaluator;
     Tablebase* tablebase;     // may be null: no tablebase probes
@@ -72,7 +72,7 @@ public:
     std::uint64_t* historyTried;
 
     int rootPly = 0;
-    int iidLevel = 0; // above 0 while an internal iterative deepening search runs
+    int iidLevel = 0;                // above 0 while an internal iterative deepening search runs
     Move (*pvTable)[MAX_SEARCH_PLY]; // rows and columns by search ply (game ply - rootPly)
 
     // The root list lives in moveLists[rootPly]; its scores and length here.
@@ -147,8 +147,6 @@ public:
 
     // Static exchange evaluation (see.cpp).
     void getSeeVals(int* values, Move* moves, int count) const;
-    void revealSlidingAttacker(unsigned char hidden[2][32], int* hiddenCount, int usedWhite, int usedBlack,
-                               unsigned char target, unsigned char square) const;
 
     // Principal variation search (search.cpp) and quiescence search (quiescence.cpp).
     int search(int alpha, int beta, int depth, Move* bestMove, bool cutNode);
@@ -202,7 +200,10 @@ public:
     // Score of the position for the side to move by the static evaluation.
     int staticScore() const;
 
-private:
+  private:
+    // The quiescence search past its table probe and check test, for a position not in check that the
+    // table had no answer for at depth 0 (search() comes here straight from its own probe).
+    int quiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cutNode);
     void allocateRows();
     bool probeTablebaseInSearch(int* score);
     void reportRoot(int depth, int bound, ThinkingCallback report);

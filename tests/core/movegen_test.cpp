@@ -18,7 +18,8 @@ std::vector<std::string> generated(const char* fen) {
     Move list[256];
     int n = b.generateMoves(list);
     std::vector<std::string> out;
-    for (int i = 0; i < n; ++i) out.push_back(debugMoveToString(list[i]));
+    for (int i = 0; i < n; ++i)
+        out.push_back(debugMoveToString(list[i]));
     return out;
 }
 
@@ -33,12 +34,13 @@ TEST(MoveGeneration, OrderOfPiecesAndSpecialMoves) {
     // King, knights, straight sliders (queen included), diagonal sliders (queen again), pawns
     // with promotions interleaved by square, double steps, en passant, castling.
     std::vector<std::string> expected = {
-        "Ke1-d1", "Ke1-f1", "Ke1-d2", "Ke1-e2", "Ke1-f2", "Nb1-d2", "Nb1-a3", "Nb1-c3",
-        "Rh1-f1", "Rh1-g1", "Rh1-h2", "Rh1-h3", "Rh1-h4", "Rh1-h5", "Rh1-h6", "Rh1(xp)h7",
-        "Qd3-d1", "Qd3-d2", "Qd3-a3", "Qd3-b3", "Qd3-c3", "Qd3-e3", "Qd3-f3", "Qd3-g3",
-        "Qd3-h3", "Qd3-d4", "Qd3-d5", "Qd3-d6", "Qd3(xp)d7", "Qd3-f1", "Qd3-c2", "Qd3-e2",
-        "Qd3-c4", "Qd3-e4", "Qd3-b5", "Qd3(xp)f5", "Qd3-a6", "Pe5-e6", "Pb7(xr)a8Q", "Pb7(xr)a8R",
-        "Pb7(xr)a8B", "Pb7(xr)a8N", "Pb7-b8Q", "Pb7-b8R", "Pb7-b8B", "Pb7-b8N", "Pe5(xp)f6ep", "Ke1-g10-0"};
+        "Ke1-d1",    "Ke1-f1",    "Ke1-d2",  "Ke1-e2",     "Ke1-f2",      "Nb1-d2",     "Nb1-a3",
+        "Nb1-c3",    "Rh1-f1",    "Rh1-g1",  "Rh1-h2",     "Rh1-h3",      "Rh1-h4",     "Rh1-h5",
+        "Rh1-h6",    "Rh1(xp)h7", "Qd3-d1",  "Qd3-d2",     "Qd3-a3",      "Qd3-b3",     "Qd3-c3",
+        "Qd3-e3",    "Qd3-f3",    "Qd3-g3",  "Qd3-h3",     "Qd3-d4",      "Qd3-d5",     "Qd3-d6",
+        "Qd3(xp)d7", "Qd3-f1",    "Qd3-c2",  "Qd3-e2",     "Qd3-c4",      "Qd3-e4",     "Qd3-b5",
+        "Qd3(xp)f5", "Qd3-a6",    "Pe5-e6",  "Pb7(xr)a8Q", "Pb7(xr)a8R",  "Pb7(xr)a8B", "Pb7(xr)a8N",
+        "Pb7-b8Q",   "Pb7-b8R",   "Pb7-b8B", "Pb7-b8N",    "Pe5(xp)f6ep", "Ke1-g10-0"};
     EXPECT_EQ(generated("r3k3/1P1p3p/8/4Pp2/8/3Q4/8/1N2K2R w Kq f6 0 1"), expected);
 }
 
@@ -109,7 +111,8 @@ TEST(Attacks, SlidingLookupsMatchARayWalk) {
         auto walk = [&](const std::vector<std::pair<int, int>>& dirs) {
             Bitboard a = 0;
             for (auto [dr, df] : dirs) {
-                for (int r = rankOf(s) + dr, f = fileOf(s) + df; r >= 0 && r < 8 && f >= 0 && f < 8; r += dr, f += df) {
+                for (int r = rankOf(s) + dr, f = fileOf(s) + df; r >= 0 && r < 8 && f >= 0 && f < 8;
+                     r += dr, f += df) {
                     a |= 1ull << (8 * r + f);
                     if (occupied & (1ull << (8 * r + f))) break;
                 }
@@ -121,6 +124,45 @@ TEST(Attacks, SlidingLookupsMatchARayWalk) {
     }
     EXPECT_EQ(slashAttacks(27, ~0ull), 0x8040201000040201ull);
     EXPECT_EQ(rookAttacks(0, ~0ull), 0x01010101010101FEull);
+}
+
+// Rooks and bishops are looked up in one step through a multiplier per square: every occupancy of
+// the square's lines must give what the single-line lookups give, whatever stands on the square
+// itself and on the edge squares (left out of the index).
+TEST(Attacks, RookAndBishopLookupsAgreeWithTheLineTablesOnEveryOccupancy) {
+    struct Piece {
+        const char* name;
+        Bitboard (*lookup)(int, Bitboard);
+        Bitboard (*lines)(int, Bitboard);
+        Bitboard (*inner)(int); // the squares whose occupancy matters
+        int maxBits;
+    };
+    const Piece pieces[] = {
+        {"rook", rookAttacks, [](int s, Bitboard e) { return fileAttacks(s, e) | rankAttacks(s, e); },
+         [](int s) -> Bitboard {
+             const Bitboard file = 0x0001010101010100ull << fileOf(s), rank = 0x7Eull << (8 * rankOf(s));
+             return (file | rank) & ~(1ull << s);
+         },
+         12},
+        {"bishop", bishopAttacks, [](int s, Bitboard e) { return slashAttacks(s, e) | sloshAttacks(s, e); },
+         [](int s) -> Bitboard {
+             return (slashAttacks(s, ~0ull) | sloshAttacks(s, ~0ull)) & 0x007E7E7E7E7E7E00ull;
+         },
+         9},
+    };
+    std::mt19937_64 rng(3);
+    for (const Piece& piece : pieces)
+        for (int s = 0; s < 64; ++s) {
+            const Bitboard mask = piece.inner(s);
+            ASSERT_LE(popCount(mask), piece.maxBits) << piece.name << " " << s;
+            Bitboard subset = 0;
+            do {
+                const Bitboard occupied = subset | (rng() & ~mask);
+                ASSERT_EQ(piece.lookup(s, ~occupied), piece.lines(s, ~occupied))
+                    << piece.name << " on " << s << " occupied " << std::hex << occupied;
+                subset = (subset - mask) & mask;
+            } while (subset);
+        }
 }
 
 // isAttacked looks sliders up only when one stands on a line through the square: on random boards
@@ -211,7 +253,8 @@ TEST(MoveText, ThreeForms) {
         EXPECT_EQ(moveToXboardStr(c.m), c.xboard);
         EXPECT_EQ(debugMoveToString(c.m), c.debug);
     }
-    for (Move special : {NO_MOVE, NULL_MOVE, HASH_TABLE_MARKER}) EXPECT_EQ(moveToString(special), "");
+    for (Move special : {NO_MOVE, NULL_MOVE, HASH_TABLE_MARKER})
+        EXPECT_EQ(moveToString(special), "");
     EXPECT_EQ(debugMoveToString(NULL_MOVE), "null");
     EXPECT_EQ(debugMoveToString(HASH_TABLE_MARKER), "<HT>");
     EXPECT_EQ(debugMoveToString(NO_MOVE), "none");

@@ -1,5 +1,5 @@
 // The static evaluation and the pawn-ending evaluation: reference values, draws, symmetry, the
-// pawn-structure sets, knight tables and oversized attack lists.
+// pawn-structure sets, knight tables, oversized attack lists and the kept shelter terms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -212,6 +212,53 @@ TEST(KnightTables, DistanceFromTheEnemyThirdRankAndTheCentreFiles) {
 
 // Material is tapered per weight: one extra knight is worth 431 at phase 62, 403 at phase 0 and
 // 417 at phase 31.
+// The shelter and storm terms are kept per colour and king file with the pawns they were computed
+// for. An evaluator that has followed whole games must score every position as one that starts
+// from an empty shelter cache; fixed pairs first where only the pawns near a king change.
+TEST_F(EvaluateTest, KeptShelterTermsNeverServeOtherPawns) {
+    auto cold = std::make_unique<Evaluator>(*board);
+    ASSERT_TRUE(cold->resizePawnHashTable(0));
+    auto coldEvaluate = [&] {
+        for (auto& row : cold->shelterCache)
+            for (auto& entry : row)
+                entry.filled = false;
+        cold->initMaterial();
+        return cold->evaluate();
+    };
+    const char* pairs[][2] = {
+        // White's king on g1: the f-pawn advanced; Black's storm pawn on h4 instead of h7.
+        {"r1bq1rk1/ppp2ppp/2n2n2/3pp3/8/5NP1/PPPPPPBP/RNBQ1RK1 w - - 0 1",
+         "r1bq1rk1/ppp2ppp/2n2n2/3pp3/5P2/5NP1/PPPPP1BP/RNBQ1RK1 w - - 0 1"},
+        {"r1bq1rk1/ppp2ppp/2n2n2/3pp3/8/5NP1/PPPPPPBP/RNBQ1RK1 w - - 0 1",
+         "r1bq1rk1/ppp2pp1/2n2n2/3pp3/7p/5NP1/PPPPPPBP/RNBQ1RK1 w - - 0 1"},
+        // Black's king on b8, a pawn of its shelter gone.
+        {"1k1r3r/ppp2ppp/8/8/8/8/PPP2PPP/1K1R3R b - - 0 1",
+         "1k1r3r/p1p2ppp/8/8/8/8/PPP2PPP/1K1R3R b - - 0 1"},
+    };
+    for (auto& pair : pairs)
+        for (const char* fen : pair) {
+            ASSERT_TRUE(board->setFen(fen)) << fen;
+            evaluator->initMaterial();
+            const int warm = evaluator->evaluate();
+            ASSERT_EQ(warm, coldEvaluate()) << fen;
+        }
+
+    std::mt19937 rng(31);
+    for (int game = 0; game < 8; ++game) {
+        const std::string& start = samplePositions()[game % samplePositions().size()];
+        ASSERT_TRUE(board->setFen(start.c_str()));
+        evaluator->initMaterial();
+        for (int ply = 0; ply < 100; ++ply) {
+            const int warm = evaluator->evaluate();
+            ASSERT_EQ(warm, coldEvaluate()) << board->getFen();
+            Move m = randomLegalMove(*board, rng);
+            if (m == NO_MOVE) break;
+            board->move(m);
+            evaluator->moveMade(m);
+        }
+    }
+}
+
 TEST_F(EvaluateTest, TaperTruncatesTowardZero) {
     evaluator->gamePhase = 62;
     EXPECT_EQ(evaluator->taper(431, 403), 431);
