@@ -134,6 +134,7 @@ int Searcher::quiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cut
 
         const Move m = list[k];
         b.move(m);
+        prefetchHashEntry(b.key);
         if (b.exposedKing(m, kingSquare)) {
             b.undoMove(m);
             continue;

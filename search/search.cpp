@@ -148,6 +148,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
         // The evaluator follows only a move that is searched: legality, the check test and futility
         // need the board alone.
         b.move(m);
+        prefetchHashEntry(b.key);
         if (inCheck ? b.isInCheck(side) : b.exposedKing(m, kingSquare)) {
             b.undoMove(m);
         } else {

@@ -138,6 +138,11 @@ class Searcher {
     void storeHashData(int depth, int alpha, int beta, int score, Move move);
     bool resizeHashTable(unsigned long bytes, bool clear);
     void clearHashTable(); // every entry back to 0 (not done by the engine itself; for tools and tests)
+    // Starts loading the entry of the position with this key into the cache while the move that led
+    // there is checked and made known to the evaluator, so that the probe that follows finds it there.
+    void prefetchHashEntry(std::uint64_t key) const {
+        if (hashTable) __builtin_prefetch(hashTable + (key & hashMask));
+    }
     // Forgets everything learnt from earlier searches (table, generation, history, killers), so that
     // a search from here on depends only on its position and limits.
     void clearLearning();
