@@ -237,11 +237,7 @@ TEST(OptionsParse, ThreadCounts) {
                  {"", 1},  {"2x", 2}, {"256", 256}, {"257", 256}, {"99999999999999999999", 256}};
     for (const auto& c : cases)
         EXPECT_EQ(parseThreadCount(c.text), c.threads) << c.text;
-    std::vector<std::string> args = {"morvakin", "--threads=3"};
-    std::vector<char*> argv = {args[0].data(), args[1].data(), nullptr};
-    Settings s;
-    parse_options(2, argv.data(), s.mode, s.readEvaluatorParams, s.ttSizeMiB, s.pawnTableSizeMiB,
-                  s.tablebaseCacheMiB, s.tablebasePaths, s.openingBookPath, s.showExtra);
+    const Settings s = parse({"--threads=3"});
     EXPECT_EQ(searchThreadCount, 3);
     EXPECT_EQ(s, Settings{}); // nothing else changes
     searchThreadCount = 1;
@@ -257,11 +253,7 @@ TEST(OptionsParse, MoveOverheads) {
                  {"10000", 10000}, {"10001", 10000}, {"99999999999999999999", 10000}};
     for (const auto& c : cases)
         EXPECT_EQ(parseMoveOverhead(c.text), c.ms) << c.text;
-    std::vector<std::string> args = {"morvakin", "--move-overhead=120"};
-    std::vector<char*> argv = {args[0].data(), args[1].data(), nullptr};
-    Settings s;
-    parse_options(2, argv.data(), s.mode, s.readEvaluatorParams, s.ttSizeMiB, s.pawnTableSizeMiB,
-                  s.tablebaseCacheMiB, s.tablebasePaths, s.openingBookPath, s.showExtra);
+    const Settings s = parse({"--move-overhead=120"});
     EXPECT_EQ(moveOverheadMs, 120);
     EXPECT_EQ(s, Settings{}); // nothing else changes
     moveOverheadMs = 0;

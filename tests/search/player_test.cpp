@@ -105,6 +105,17 @@ class PlayerTest : public ::testing::Test {
         return false;
     }
 
+    // Starts the engine's turn and waits until the thinking ends. Returns the microseconds that took,
+    // as seen from outside, or -1 when the thinking never ended.
+    long long playTurn() {
+        const auto before = std::chrono::steady_clock::now();
+        player.startMyTurn();
+        if (!waitWhileState({STATE_THINKING})) return -1;
+        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                     before)
+            .count();
+    }
+
     // The board replayed from the start position with these moves must equal the player's board.
     void expectBoardAfter(const std::vector<Move>& moves) {
         Board replay;
@@ -174,12 +185,8 @@ TEST_F(PlayerTest, PlaysOneLegalMoveAndChargesItsClock) {
     player.baseTime = 60000000;
     player.increment = 0;
     player.clocks[WHITE] = 2000000; // 2 s for the last move of the session: about 1 s to use
-    const auto before = std::chrono::steady_clock::now();
-    player.startMyTurn();
-    ASSERT_TRUE(waitWhileState({STATE_THINKING}));
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - before)
-            .count();
+    const long long elapsed = playTurn();
+    ASSERT_GE(elapsed, 0);
     ASSERT_EQ(player.state.load(), STATE_IDLE);
     const auto sent = movesSent();
     ASSERT_EQ(sent.size(), 1u);
@@ -198,12 +205,8 @@ TEST_F(PlayerTest, AMoveOverheadIsChargedToTheClockOnEveryMove) {
     player.increment = 100000;
     player.moveOverhead = 250000;
     player.clocks[WHITE] = 10000000;
-    const auto before = std::chrono::steady_clock::now();
-    player.startMyTurn();
-    ASSERT_TRUE(waitWhileState({STATE_THINKING}));
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - before)
-            .count();
+    const long long elapsed = playTurn();
+    ASSERT_GE(elapsed, 0);
     ASSERT_EQ(movesSent().size(), 1u);
     EXPECT_LE(player.clocks[WHITE].load(), 10000000 + 100000 - 250000);
     EXPECT_GE(player.clocks[WHITE].load(), 10000000 + 100000 - 250000 - elapsed);
