@@ -204,7 +204,9 @@ int passedPawnScore(int colour, Bitboard passed, Bitboard ownPawnAttacks, bool e
 int Evaluator::evaluatePawnStructure() {
     Bitboard wp = board->bitboards[WHITE_PAWN];
     Bitboard bp = board->bitboards[BLACK_PAWN];
-    PawnHashEntry* entry = pawnTableSize ? &pawnTable[pawnKey & pawnTableMask] : nullptr;
+    // Without pawns there is little to compute, and the table keeps no such entry (a zeroed entry
+    // is an empty one).
+    PawnHashEntry* entry = pawnTableSize && (wp | bp) ? &pawnTable[pawnKey & pawnTableMask] : nullptr;
     int mg, eg;
     if (entry && entry->whitePawns == wp && entry->blackPawns == bp) {
         for (int c = 0; c < 2; ++c) {

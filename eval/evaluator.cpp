@@ -3,40 +3,19 @@
 #include <new>
 
 #include "core/tables.h"
+#include "core/zeroed.h"
 #include "eval/pawns.h"
 
-namespace {
-
-constexpr std::uint32_t DEFAULT_PAWN_TABLE_ENTRIES = 65536;
-
-// An array of n empty entries, or nullptr when the memory cannot be had. n = 0 gives an array
-// without entries (a valid pointer that is never read).
-PawnHashEntry* allocatePawnTable(std::uint32_t n) {
-    // Refuse sizes the address space cannot hold: an array new that large throws even when nothrow.
-    // (Counted in 64 bits: on a 64-bit target no 32-bit count is too large, and the test is moot.)
-    if (std::uint64_t(n) * sizeof(PawnHashEntry) > std::uint64_t(PTRDIFF_MAX)) return nullptr;
-    PawnHashEntry* table = new (std::nothrow) PawnHashEntry[n];
-    if (!table) return nullptr;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        table[i] = PawnHashEntry{};
-        table[i].whitePawns = PAWN_ENTRY_EMPTY;
-    }
-    return table;
-}
-
-} // namespace
-
-Evaluator::Evaluator(Board& b) : board(&b) {
+Evaluator::Evaluator(Board& b, unsigned int pawnTableBytes) : board(&b) {
     initMaterial();
-    pawnTable = allocatePawnTable(DEFAULT_PAWN_TABLE_ENTRIES);
-    if (!pawnTable) throw std::bad_alloc(); // out of memory at start-up ends the program
-    pawnTableSize = DEFAULT_PAWN_TABLE_ENTRIES;
-    pawnTableMask = DEFAULT_PAWN_TABLE_ENTRIES - 1;
+    pawnTable = nullptr;
+    // Out of memory while the engine is being built ends the program, as a failed new does.
+    if (!resizePawnHashTable(pawnTableBytes)) throw std::bad_alloc();
     gamePhase = 0;
     attackerCount[0] = attackerCount[1] = 0;
 }
 
-Evaluator::~Evaluator() { delete[] pawnTable; }
+Evaluator::~Evaluator() { releaseZeroed(pawnTable); }
 
 void Evaluator::addPiece(int piece, int square) {
     int colour = (piece >> 3) & 1;
@@ -113,9 +92,10 @@ bool Evaluator::resizePawnHashTable(unsigned int bytes, bool) {
     std::uint32_t entries = bytes / PAWN_ENTRY_BYTES;
     std::uint32_t n = 0;
     if (entries >= 1) n = std::uint32_t(1) << (31 - __builtin_clz(entries));
-    PawnHashEntry* table = allocatePawnTable(n);
+    // Zeroed entries are empty ones: they hold no pawns, and a position without pawns is never kept.
+    PawnHashEntry* table = allocateZeroed<PawnHashEntry>(n);
     if (!table) return false;
-    delete[] pawnTable;
+    releaseZeroed(pawnTable);
     pawnTable = table;
     pawnTableSize = n;
     pawnTableMask = std::uint64_t(n) - 1; // all ones for a table without entries; never used then
@@ -123,7 +103,7 @@ bool Evaluator::resizePawnHashTable(unsigned int bytes, bool) {
 }
 
 unsigned int Evaluator::pawnTableMegabytes() const {
-    return unsigned((std::uint64_t(pawnTableSize) * PAWN_ENTRY_BYTES + 1048575) >> 20);
+    return pawnTableMiB(std::uint64_t(pawnTableSize) * PAWN_ENTRY_BYTES);
 }
 
 int Evaluator::computePhase() const {

@@ -11,6 +11,10 @@
 #include "eval/pawnhash.h"
 
 constexpr int GAMEPHASE_MAX = 62;
+// The pawn table an evaluator gets when no size is asked for: 65,536 entries.
+constexpr unsigned int DEFAULT_PAWN_TABLE_BYTES = 65536 * PAWN_ENTRY_BYTES;
+// A pawn table's bytes in MiB, rounded up, as the interfaces report them.
+constexpr unsigned int pawnTableMiB(std::uint64_t bytes) { return unsigned((bytes + 1048575) >> 20); }
 
 // Indexed by piece type (code & 7).
 constexpr int PIECE_VALUES_MG[8] = {0, 100, 99900, 431, 0, 466, 538, 1364};
@@ -68,8 +72,9 @@ class Evaluator {
     // the single pass (same values, slower): lets tests compare the two.
     bool alwaysBuildLists = false;
 
-    // Binds to a board, reads its material and creates a pawn table of 65,536 empty entries.
-    explicit Evaluator(Board& board);
+    // Binds to a board, reads its material and creates a pawn table of empty entries sized as
+    // resizePawnHashTable sizes it (by default 65,536 entries).
+    explicit Evaluator(Board& board, unsigned int pawnTableBytes = DEFAULT_PAWN_TABLE_BYTES);
     ~Evaluator();
     Evaluator(const Evaluator&) = delete;
     Evaluator& operator=(const Evaluator&) = delete;

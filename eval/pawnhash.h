@@ -7,8 +7,9 @@
 
 #include "core/types.h"
 
-// whitePawns with all 64 bits set marks an empty entry (no real pawn set equals it).
-constexpr Bitboard PAWN_ENTRY_EMPTY = ~Bitboard(0);
+// An entry without pawns of either colour is empty: positions without pawns are not kept in the
+// table, so a table of zero bytes is a table of empty entries.
+constexpr Bitboard PAWN_ENTRY_EMPTY = 0;
 
 struct alignas(8) PawnHashEntry { // 8: the same 88 bytes on 32-bit x86
     Bitboard whitePawns;

@@ -65,7 +65,7 @@ BenchResult runBench(int depth, int threads, std::FILE* perPosition) {
     static Evaluator evaluator(board);
     // Declared before the searcher, so that the helpers are parked and joined after it is gone.
     SearchThreads helpers;
-    Searcher searcher(&board, &evaluator, nullptr, nullptr);
+    Searcher searcher(&board, &evaluator, nullptr, nullptr, false); // with the table made here
     if (!searcher.resizeHashTable(BENCH_HASH_BYTES, true)) return result;
     searcher.helpers = &helpers;
     if (!helpers.setThreads(threads)) return result;

@@ -188,7 +188,7 @@ void Console::perftCommand(bool detailed) {
 // The searcher's rows are indexed from the root ply, and a deadline or stop left over from an
 // earlier "think" would end the next search before its first node.
 void Console::readySearcher() {
-    searcher.rootPly = board.ply;
+    searcher.setRoot();
     searcher.aborted = false;
     searcher.timeUp = false;
     searcher.timeLimitActive = false;

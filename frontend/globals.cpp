@@ -20,10 +20,12 @@ Board xboard_board; // all zeros until a position is set
 std::vector<Move> moveList;
 // The player only stores the addresses of the objects below; it uses none of them while being built.
 Player player(board, evaluator, tb, openingbook, searcher, showThinking, sendMove, sendGameOver);
-Evaluator evaluator(board);
+// The pawn and transposition tables are made by main() once the command line has given their sizes:
+// until then the evaluator has a table without entries and the searcher none.
+Evaluator evaluator(board, 0);
 Tablebase tb;
 OpeningBook openingbook(board, DEFAULT_OPENINGBOOK_PATH);
-Searcher searcher(board, evaluator, tb, openingbook);
+Searcher searcher(&board, &evaluator, &tb, &openingbook, false);
 int xboard_state = XBOARD_STATE_FORCE;
 bool post = false;
 bool xboard_show_extra_info = false;

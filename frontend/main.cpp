@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/tables.h"
+#include "core/zeroed.h"
 #include "eval/evaluator.h"
 #include "frontend/bench.h"
 #include "frontend/console.h"
@@ -31,6 +32,7 @@ std::size_t mebibytes(unsigned mib) { return std::size_t(mib) << 20; }
 } // namespace
 
 int main(int argc, char** argv) {
+    keepLargeBlocksFresh();
     // `morvakin bench [depth]`, as engine testing frameworks call it: only the benchmark's output.
     if (argc > 1 && std::strcmp(argv[1], "bench") == 0) return benchCommand(argc - 2, argv + 2);
 
@@ -58,10 +60,13 @@ int main(int argc, char** argv) {
                   tablebasePaths, openingBookPath);
     if (tablebasePaths.empty()) tablebasePaths.emplace_back(DEFAULT_TABLEBASE_PATH);
 
-    // A size that cannot be had leaves the table built at construction.
-    if (ttSizeMiB != 0) searcher.resizeHashTable(mebibytes(ttSizeMiB), true);
-    if (pawnTableSizeMiB != 0)
-        evaluator.resizePawnHashTable(static_cast<unsigned>(mebibytes(pawnTableSizeMiB)));
+    // The tables are made once, in the size asked for; no size, or one that cannot be had, gives the
+    // default size.
+    if (ttSizeMiB == 0 || !searcher.resizeHashTable(mebibytes(ttSizeMiB), true))
+        searcher.resizeHashTable(DEFAULT_HASH_BYTES, true);
+    if (pawnTableSizeMiB == 0 ||
+        !evaluator.resizePawnHashTable(static_cast<unsigned>(mebibytes(pawnTableSizeMiB))))
+        evaluator.resizePawnHashTable(DEFAULT_PAWN_TABLE_BYTES);
     tb.init(mebibytes(tablebaseCacheMiB), tablebasePaths);
     openingbook.open(openingBookPath); // also when it is the default: the stream starts afresh
     searcher.helpers = &searchThreads;

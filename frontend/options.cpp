@@ -159,7 +159,7 @@ std::vector<std::string> longOptionNames() {
 }
 
 void printUsage(std::ostream& out) {
-    const unsigned ttMiB = static_cast<unsigned>(searcher.hashEntryCount * sizeof(HashEntry) >> 20);
+    const unsigned ttMiB = static_cast<unsigned>(DEFAULT_HASH_BYTES >> 20);
     out << "Usage: morvakin [OPTION]...\n"
         << ENGINE_NAME << ' ' << ENGINE_VERSION
         << ", a chess engine for xboard/WinBoard-compatible interfaces. Without options it speaks\n"
@@ -178,7 +178,8 @@ void printUsage(std::ostream& out) {
         << "; 0 or no number keeps a hash table as built):\n"
            "  --ttsize=MiB               transposition table (default "
         << ttMiB << ")\n"
-        << "  --ptsize=MiB               pawn table (default " << evaluator.pawnTableMegabytes() << ")\n"
+        << "  --ptsize=MiB               pawn table (default " << pawnTableMiB(DEFAULT_PAWN_TABLE_BYTES)
+        << ")\n"
         << "  --gavsize=MiB              Gaviota tablebase cache (default " << DEFAULT_TABLEBASE_CACHE_MIB
         << ")\n"
            "  --gavpath=DIR              Gaviota tablebase folder; repeat it for more than one\n"

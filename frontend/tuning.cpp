@@ -18,7 +18,7 @@ constexpr int TUNING_WINDOW = 300000;
 
 // The quiescence score of the board's position from White's point of view.
 int quietScore() {
-    searcher.rootPly = board.ply;
+    searcher.setRoot();
     searcher.aborted = false;
     searcher.timeUp = false;
     searcher.timeLimitActive = false;

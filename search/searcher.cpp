@@ -1,15 +1,14 @@
 // Construction of the searcher: the transposition table and every per-ply row are allocated here,
-// once, so that a running search allocates nothing.
+// once, so that a running search allocates nothing. They are zeroed blocks: a row becomes resident
+// when a search first writes to it.
 #include "search/searcher.h"
 
 #include <cstring>
+#include <new>
 
 #include "core/board.h"
+#include "core/zeroed.h"
 #include "eval/evaluator.h"
-
-namespace {
-constexpr unsigned long DEFAULT_HASH_ENTRIES = 1ul << 23;
-}
 
 Searcher::Searcher(Board& board, Evaluator& evaluator, Tablebase& tb, OpeningBook& book)
     : Searcher(&board, &evaluator, &tb, &book) {}
@@ -17,31 +16,37 @@ Searcher::Searcher(Board& board, Evaluator& evaluator, Tablebase& tb, OpeningBoo
 Searcher::Searcher(Board* board, Evaluator* evaluator, Tablebase* tb, OpeningBook* book, bool ownTable)
     : board(board), evaluator(evaluator), tablebase(tb), openingBook(book) {
     allocateRows();
-    ownsHashTable = ownTable;
-    if (ownTable) resizeHashTable(DEFAULT_HASH_ENTRIES * sizeof(HashEntry), true);
+    if (ownTable) resizeHashTable(DEFAULT_HASH_BYTES, true);
     resetStatistics();
     std::memset(rootScores, 0, sizeof(rootScores));
 }
 
 Searcher::~Searcher() {
-    if (ownsHashTable) delete[] hashTable;
-    delete[] moveLists;
-    delete[] seeValues;
-    delete[] killers;
-    delete[] historySuccess;
-    delete[] historyTried;
-    delete[] pvTable;
-    delete[] evalCache;
+    if (ownsHashTable) releaseZeroed(hashTable);
+    releaseZeroed(moveLists);
+    releaseZeroed(seeValues);
+    releaseZeroed(killers);
+    releaseZeroed(historySuccess);
+    releaseZeroed(historyTried);
+    releaseZeroed(pvTable);
+    releaseZeroed(evalCache);
 }
 
 void Searcher::allocateRows() {
-    moveLists = new Move[PLY_ROWS][MAX_MOVES]();
-    seeValues = new int[PLY_ROWS][MAX_MOVES]();
-    killers = new Move[PLY_ROWS][2]();
-    historySuccess = new std::uint64_t[HISTORY_SIZE]();
-    historyTried = new std::uint64_t[HISTORY_SIZE]();
-    pvTable = new Move[MAX_SEARCH_PLY][MAX_SEARCH_PLY]();
-    evalCache = new EvalCacheEntry[EVAL_CACHE_ENTRIES]();
+    using MoveRow = Move[MAX_MOVES];
+    using SeeRow = int[MAX_MOVES];
+    using KillerRow = Move[2];
+    using PvRow = Move[MAX_SEARCH_PLY];
+    moveLists = allocateZeroed<MoveRow>(PLY_ROWS);
+    seeValues = allocateZeroed<SeeRow>(PLY_ROWS);
+    killers = allocateZeroed<KillerRow>(PLY_ROWS);
+    historySuccess = allocateZeroed<std::uint64_t>(HISTORY_SIZE);
+    historyTried = allocateZeroed<std::uint64_t>(HISTORY_SIZE);
+    pvTable = allocateZeroed<PvRow>(MAX_SEARCH_PLY);
+    evalCache = allocateZeroed<EvalCacheEntry>(EVAL_CACHE_ENTRIES);
+    // Out of memory while the engine is being built ends the program, as a failed new does.
+    if (!moveLists || !seeValues || !killers || !historySuccess || !historyTried || !pvTable || !evalCache)
+        throw std::bad_alloc();
 }
 
 int Searcher::staticScore() const {

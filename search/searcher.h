@@ -28,6 +28,8 @@ constexpr int MAX_SEARCH_PLY = 1000;              // rows and columns of the pri
 constexpr int PLY_ROWS = MAX_GAME_PLIES + 1;      // per-ply rows, indexed by the board's game ply 0..2000
 constexpr int HISTORY_SIZE = 65536;               // history tables, indexed by from + 256 x to
 constexpr unsigned EVAL_CACHE_ENTRIES = 1u << 16; // static evaluations kept by position key (1 MiB)
+// The transposition table an engine gets when no size is asked for: 2^23 entries (128 MiB).
+constexpr unsigned long DEFAULT_HASH_BYTES = (1ul << 23) * sizeof(HashEntry);
 
 // A static evaluation (White's point of view) of the position with this key; key 0: empty.
 struct EvalCacheEntry {
@@ -53,9 +55,12 @@ class Searcher {
     Tablebase* tablebase;     // may be null: no tablebase probes
     OpeningBook* openingBook; // may be null: no book moves
 
-    // Transposition table (a helper of a parallel search uses its owner's and owns none).
+    // Transposition table (a helper of a parallel search uses its owner's and owns none). A table
+    // starts as zeroed pages that no search has written yet (hashTableUsed false): resizing it copies
+    // nothing and clearing it has nothing to do.
     HashEntry* hashTable = nullptr;
-    bool ownsHashTable = true;
+    bool ownsHashTable = false;
+    bool hashTableUsed = false; // a search was prepared or an entry stored since it was made or cleared
     int hashGeneration = 0;
     std::uint64_t hashEntryCount = 0;
     std::uint64_t hashMask = 0;
@@ -74,6 +79,10 @@ class Searcher {
     int rootPly = 0;
     int iidLevel = 0;                // above 0 while an internal iterative deepening search runs
     Move (*pvTable)[MAX_SEARCH_PLY]; // rows and columns by search ply (game ply - rootPly)
+    // A node writes the rows of its search ply and the next one, after raising maxPly to its game ply
+    // (a running search only ever lowers rootPly): the rows below maxPly - rootPly + 2 hold all it
+    // wrote. Rows written under an earlier root, until the next prepareSearch clears them:
+    int pvRowsWritten = 0;
 
     // The root list lives in moveLists[rootPly]; its scores and length here.
     int rootScores[MAX_MOVES];
@@ -126,7 +135,8 @@ class Searcher {
     int reportBound = BOUND_EXACT;
 
     // The pointer form accepts null for the tablebase and the book (no probes, no book moves);
-    // without ownTable the searcher starts with no transposition table of its own.
+    // without ownTable the searcher starts with no transposition table: a helper is given its
+    // owner's, and the engine's own gets one sized by resizeHashTable once the size is known.
     Searcher(Board& board, Evaluator& evaluator, Tablebase& tb, OpeningBook& book);
     Searcher(Board* board, Evaluator* evaluator, Tablebase* tb, OpeningBook* book, bool ownTable = true);
     ~Searcher();
@@ -136,8 +146,13 @@ class Searcher {
     // Transposition table (tt.cpp).
     bool getHashData(int alpha, int beta, int depth, int* score, Move* move) const;
     void storeHashData(int depth, int alpha, int beta, int score, Move move);
+    // A table of its own of the largest power of two of entries within bytes (at least one), with
+    // the old table's entries that fit kept in place; false, and the old table kept, when the memory
+    // cannot be had. The flag has no effect.
     bool resizeHashTable(unsigned long bytes, bool clear);
-    void clearHashTable(); // every entry back to 0 (not done by the engine itself; for tools and tests)
+    // Every entry back to 0 (UCI's Clear Hash and a new game; tools and tests). A table in use is
+    // replaced by fresh zeroed pages when they can be had, so its memory is given back until used.
+    void clearHashTable();
     // Starts loading the entry of the position with this key into the cache while the move that led
     // there is checked and made known to the evaluator, so that the probe that follows finds it there.
     void prefetchHashEntry(std::uint64_t key) const {
@@ -187,6 +202,9 @@ class Searcher {
     //   of the root list; reported at depth 1 through report (may be null)
     //   else iterativeDeepening(...): the choice is moveLists[rootPly][0] when rootHasMove().
     void prepareSearch();
+    // Makes the board's position the root for searches called without prepareSearch (the console's
+    // analyze, the tuning modes), keeping track of the rows written under the old root.
+    void setRoot();
     void startClock(std::int64_t limitMicroseconds, std::int64_t extraMicroseconds);
     int generateRootMoves();
     bool probeRootTablebase(int* score, ThinkingCallback report = nullptr);
@@ -210,6 +228,7 @@ class Searcher {
     // table had no answer for at depth 0 (search() comes here straight from its own probe).
     int quiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cutNode);
     void allocateRows();
+    void notePvRows();
     bool probeTablebaseInSearch(int* score);
     void reportRoot(int depth, int bound, ThinkingCallback report);
     void iterate(int maxDepth, bool timed, ThinkingCallback report, std::ostream* trace);

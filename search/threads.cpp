@@ -18,7 +18,7 @@ constexpr unsigned HELPER_PAWN_TABLE_BYTES = 1u << 20;
 
 struct SearchThreads::Helper {
     Board board{};
-    Evaluator evaluator{board};
+    Evaluator evaluator{board, HELPER_PAWN_TABLE_BYTES};
     Searcher searcher{&board, &evaluator, nullptr, nullptr, false}; // no tablebases, no book, no table
     int index = 0;
     int tableGeneration = 0;
@@ -52,7 +52,6 @@ bool SearchThreads::setThreads(int count) {
         std::unique_ptr<Helper> h(new (std::nothrow) Helper);
         if (!h) return false;
         h->index = k;
-        h->evaluator.resizePawnHashTable(HELPER_PAWN_TABLE_BYTES);
         std::uint64_t seen;
         {
             std::lock_guard<std::mutex> lock(mutex);

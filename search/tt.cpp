@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <new>
 
 #include "core/board.h"
+#include "core/zeroed.h"
 #include "search/searcher.h"
 
 namespace {
@@ -51,14 +51,16 @@ bool Searcher::getHashData(int alpha, int beta, int depth, int* score, Move* mov
     int s = scoreFromTable(entry.score(), board->ply);
     if (entry.depth() < depth) return false;
     switch (entry.bound()) {
-    case BOUND_EXACT: break;
+    case BOUND_EXACT:
+        break;
     case BOUND_LOWER:
         if (s < beta) return false;
         break;
     case BOUND_UPPER:
         if (s > alpha) return false;
         break;
-    default: return false;
+    default:
+        return false;
     }
     if (score) *score = s;
     return true;
@@ -66,6 +68,7 @@ bool Searcher::getHashData(int alpha, int beta, int depth, int* score, Move* mov
 
 void Searcher::storeHashData(int depth, int alpha, int beta, int score, Move move) {
     if (hashEntryCount == 0) return;
+    hashTableUsed = true;
     HashEntry& entry = hashTable[board->key & hashMask];
     const HashEntry::Snapshot old = entry.load();
     if (old.age() == hashGeneration && depth < old.depth()) return;
@@ -85,22 +88,33 @@ bool Searcher::resizeHashTable(unsigned long bytes, bool) {
     std::uint64_t n = bytes / sizeof(HashEntry);
     // A budget below one entry still gets one entry: a table without entries cannot be indexed.
     std::uint64_t count = 1;
-    while (count * 2 <= n) count *= 2;
-    // Refuse sizes the address space cannot hold before asking for them.
-    if (count > std::uint64_t(PTRDIFF_MAX) / sizeof(HashEntry)) return false;
-    HashEntry* table = new (std::nothrow) HashEntry[count];
+    while (count * 2 <= n)
+        count *= 2;
+    HashEntry* table = allocateZeroed<HashEntry>(count);
     if (!table) return false;
-    std::uint64_t kept = std::min(count, hashEntryCount);
+    // Only entries a search may have written are worth copying: the pages of an unused table are
+    // zero and were never made resident.
+    const std::uint64_t kept = hashTableUsed ? std::min(count, hashEntryCount) : 0;
     if (kept) std::memcpy(static_cast<void*>(table), hashTable, kept * sizeof(HashEntry));
-    std::memset(static_cast<void*>(table + kept), 0, (count - kept) * sizeof(HashEntry));
-    delete[] hashTable;
+    if (ownsHashTable) releaseZeroed(hashTable);
     hashTable = table;
+    ownsHashTable = true;
+    hashTableUsed = kept != 0;
     hashEntryCount = count;
     hashMask = count - 1;
     return true;
 }
 
 void Searcher::clearHashTable() {
+    if (!hashTableUsed || hashEntryCount == 0) return;
+    hashTableUsed = false;
+    if (ownsHashTable) {
+        if (HashEntry* fresh = allocateZeroed<HashEntry>(hashEntryCount)) {
+            releaseZeroed(hashTable);
+            hashTable = fresh;
+            return;
+        }
+    }
     std::memset(static_cast<void*>(hashTable), 0, hashEntryCount * sizeof(HashEntry));
 }
 
