@@ -51,16 +51,14 @@ bool Searcher::getHashData(int alpha, int beta, int depth, int* score, Move* mov
     int s = scoreFromTable(entry.score(), board->ply);
     if (entry.depth() < depth) return false;
     switch (entry.bound()) {
-    case BOUND_EXACT:
-        break;
+    case BOUND_EXACT: break;
     case BOUND_LOWER:
         if (s < beta) return false;
         break;
     case BOUND_UPPER:
         if (s > alpha) return false;
         break;
-    default:
-        return false;
+    default: return false;
     }
     if (score) *score = s;
     return true;
@@ -88,8 +86,7 @@ bool Searcher::resizeHashTable(unsigned long bytes, bool) {
     std::uint64_t n = bytes / sizeof(HashEntry);
     // A budget below one entry still gets one entry: a table without entries cannot be indexed.
     std::uint64_t count = 1;
-    while (count * 2 <= n)
-        count *= 2;
+    while (count * 2 <= n) count *= 2;
     HashEntry* table = allocateZeroed<HashEntry>(count);
     if (!table) return false;
     // Only entries a search may have written are worth copying: the pages of an unused table are

@@ -118,6 +118,36 @@ TEST(PawnHashTable, SameStructureByDifferentMoveOrdersHitsOneEntry) {
     EXPECT_EQ(evaluator.evaluate(), first);
 }
 
+// A table starts as zeroed entries, and a zeroed entry is the one a position without pawns would
+// have: such positions are never looked up nor kept, and evaluate as without a table.
+TEST(PawnHashTable, PositionsWithoutPawnsNeverUseTheTable) {
+    const char* fens[] = {
+        "4k3/8/8/3n4/8/2N5/8/4K3 w - - 0 1", // knights on squares no pawn guards
+        "r3k3/8/8/8/3B4/8/8/4K2R w K - 0 1",
+        "4k3/8/8/8/8/8/8/4K3 b - - 0 1",
+        "r1bq1rk1/4bn2/2n5/8/2B5/2N2N2/4Q3/R3K2R w KQ - 0 20",
+    };
+    auto board = std::make_unique<Board>();
+    Evaluator evaluator(*board, 1 * MIB);
+    auto reference = std::make_unique<Board>();
+    Evaluator uncached(*reference, 0);
+    for (const char* fen : fens) {
+        ASSERT_TRUE(board->setFen(fen)) << fen;
+        ASSERT_TRUE(reference->setFen(fen)) << fen;
+        evaluator.initMaterial();
+        uncached.initMaterial();
+        ASSERT_EQ(evaluator.pawnKey, 0u) << fen;
+        const int expected = uncached.evaluate();
+        EXPECT_EQ(evaluator.evaluate(), expected) << fen;
+        EXPECT_EQ(evaluator.evaluate(), expected) << fen;
+    }
+    const PawnHashEntry& first = evaluator.pawnTable[0]; // where a pawn key of 0 points
+    EXPECT_EQ(first.whitePawns, PAWN_ENTRY_EMPTY);
+    EXPECT_EQ(first.blackPawns, PAWN_ENTRY_EMPTY);
+    EXPECT_EQ(first.scoreMg, 0);
+    EXPECT_EQ(first.pawnHoles[0], 0u);
+}
+
 // A budget below one entry leaves a table without entries: evaluation computes the pawn terms
 // every time and never touches the (empty) array.
 TEST(PawnHashTable, TableWithoutEntriesIsNeverTouched) {

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,9 +36,10 @@ namespace consoletest {
 struct RunResult {
     std::string out;
     std::string err;
-    int exitCode = -1; // exit status when the program ended normally
-    int signal = 0;    // the signal that ended it, 0 when none
-    bool hung = false; // killed after the time-out
+    int exitCode = -1;      // exit status when the program ended normally
+    int signal = 0;         // the signal that ended it, 0 when none
+    bool hung = false;      // killed after the time-out
+    long peakKilobytes = 0; // the largest resident memory the process had
 };
 
 // Starts the program in directory dir (empty: the current one) and feeds it input, then closes its
@@ -103,7 +105,9 @@ inline RunResult runProgram(const std::vector<std::string>& args, const std::str
     close(child.outFd);
     close(child.errFd);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    result.peakKilobytes = usage.ru_maxrss;
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     return result;

@@ -2,6 +2,7 @@
 // paths as the xboard driver then reports them, and the messages on standard error.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -148,6 +149,52 @@ TEST(Startup, HelpAndVersionPrintOnlyTheirAnswer) {
          {std::vector<std::string>{"--obpath", "--help"}, std::vector<std::string>{"--", "--version"}}) {
         RunResult run = start(args, "quit\n");
         EXPECT_NE(run.out.find("feature "), std::string::npos) << ::testing::PrintToString(args);
+    }
+}
+
+// The tables are zeroed pages that become resident only when a search writes to
+// them, and each is made once, in the size asked for: an engine that has not
+// searched holds a few megabytes whatever its table sizes and thread count
+// (each of them made every table resident before).
+TEST(Startup, TablesNotYetSearchedHoldNoMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' own memory hides the engine's";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizers' own memory hides the engine's";
+#endif
+#endif
+    if (std::getenv("MORVAKIN_LAUNCHER") && *std::getenv("MORVAKIN_LAUNCHER"))
+        GTEST_SKIP() << "the launcher's memory would be measured";
+    constexpr long MOST_KILOBYTES = 30 * 1024;
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+    } cases[] = {
+        {{}, "xboard\nprotover 2\nquit\n"}, // 128 MiB transposition table, 6 MiB
+                                            // pawn table
+        {{"--ttsize=1", "--ptsize=1", "--gavsize=1"}, "xboard\nprotover 2\nquit\n"},
+        {{"--ttsize=512", "--ptsize=64"}, "xboard\nprotover 2\nquit\n"},
+        // The new game clears a table no search has used: nothing to write.
+        {{"-u"},
+         "uci\nsetoption name Hash value 512\nsetoption name PawnHash value "
+         "64\nucinewgame\n"
+         "setoption name Clear Hash\nisready\nquit\n"},
+        // Helpers with all their rows, parked.
+        {{"--threads=64"}, "xboard\nprotover 2\nquit\n"},
+        {{"-u"},
+         "uci\nsetoption name Threads value 32\nsetoption name Threads value "
+         "64\nisready\nquit\n"},
+    };
+    for (const auto& c : cases) {
+        RunResult run = start(c.args, c.input);
+        const std::string label = ::testing::PrintToString(c.args) + " " + c.input;
+        EXPECT_TRUE(run.out.find("done=1") != std::string::npos ||
+                    run.out.find("readyok") != std::string::npos)
+            << label;
+        EXPECT_EQ(run.err, "") << label;
+        EXPECT_GT(run.peakKilobytes, 0) << label;
+        EXPECT_LT(run.peakKilobytes, MOST_KILOBYTES) << label;
     }
 }
 

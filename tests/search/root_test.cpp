@@ -113,6 +113,39 @@ TEST(IterativeDeepening, TheFirstIterationIsNeverCutByTheClock) {
     for (int k = 1; k < s.rootMoveCount; k++) EXPECT_GE(s.rootScores[k - 1], s.rootScores[k]);
 }
 
+// A search cut off deep in the tree leaves lines in the principal-variation
+// rows; the next search starts on an empty table all the same, also when the
+// root has moved on in between (the console's analyze and the tuning modes set
+// it without preparing a search).
+TEST(IterativeDeepening, EverySearchStartsOnAnEmptyPrincipalVariationTable) {
+    constexpr const char* LATER = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 1 60";
+    for (const char* next : {MIDDLEGAME, LATER}) {
+        SearchEngine& e = engine();
+        e.set(MIDDLEGAME);
+        Searcher& s = e.searcher;
+        s.nodeMask = 0;
+        s.nodeLimit = 30000;
+        e.think(30);
+        s.nodeLimit = 0;
+        s.nodeMask = 0x3FFF;
+        ASSERT_TRUE(s.aborted.load()) << next;
+        bool deepLine = false;
+        for (int row = 2; row < MAX_SEARCH_PLY && !deepLine; row++)
+            for (int column = 0; column < MAX_SEARCH_PLY && !deepLine; column++)
+                deepLine = s.pvTable[row][column] != NO_MOVE;
+        ASSERT_TRUE(deepLine) << "the cut-off search left no line to clear";
+
+        ASSERT_TRUE(e.board.setFen(next));
+        e.evaluator.initMaterial();
+        s.setRoot();
+        s.quiescenceSearch(-MATE_SCORE, MATE_SCORE, nullptr, false);
+        s.prepareSearch();
+        for (int row = 0; row < MAX_SEARCH_PLY; row++)
+            for (int column = 0; column < MAX_SEARCH_PLY; column++)
+                ASSERT_EQ(s.pvTable[row][column], NO_MOVE) << next << " row " << row << " column " << column;
+    }
+}
+
 // The trace of the console's think command shows every aspiration window.
 TEST(IterativeDeepening, AspirationWindowsFollowThePreviousScore) {
     SearchEngine& e = engine();

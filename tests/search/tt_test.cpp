@@ -79,6 +79,57 @@ TEST_F(TranspositionTable, ResizeKeepsEntriesThatFitAndFailureKeepsTheOldTable) 
     EXPECT_EQ(score, 18);
 }
 
+// A table starts as zeroed pages that nothing is copied from and nothing
+// cleared in until it is used; from then on its entries are kept by every
+// resize and emptied by a clear, whoever wrote them: the searcher itself, or a
+// helper sharing its table in a search the searcher prepared.
+TEST(TranspositionTableUse, EntriesSurviveResizesAndAClearEmptiesThemWhoeverWroteThem) {
+    Board board;
+    Evaluator evaluator(board);
+    Searcher owner(&board, &evaluator, nullptr, nullptr);
+    Searcher helper(&board, &evaluator, nullptr, nullptr, false);
+    ASSERT_TRUE(board.setFen(KQK_PLY6));
+    auto shareTable = [&] {
+        helper.hashTable = owner.hashTable;
+        helper.hashEntryCount = owner.hashEntryCount;
+        helper.hashMask = owner.hashMask;
+    };
+    auto probe = [&](int& score) { return owner.getHashData(-100, 100, 3, &score, nullptr); };
+    const Move m = board.squaresToMove(7, 55); // h1h7
+    struct Case {
+        const char* what;
+        bool prepared; // the owner prepares a search first
+        bool byHelper; // the entry is stored by the helper
+    };
+    const Case cases[] = {
+        {"stored by the owner without a search", false, false},
+        {"stored by the owner in a search", true, false},
+        {"stored by a helper in the owner's search", true, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(owner.resizeHashTable(1ul << 16, true)) << c.what;
+        if (c.prepared) owner.prepareSearch();
+        shareTable();
+        (c.byHelper ? helper : owner).storeHashData(3, -100, 100, 42, m);
+        int score = 0;
+        for (unsigned long bytes : {1ul << 17, 1ul << 18, 1ul << 18}) {
+            ASSERT_TRUE(owner.resizeHashTable(bytes, true)) << c.what;
+            EXPECT_TRUE(probe(score)) << c.what << ": kept by a resize to " << bytes;
+            EXPECT_EQ(score, 42) << c.what;
+        }
+        owner.clearHashTable();
+        EXPECT_FALSE(probe(score)) << c.what << ": cleared";
+        EXPECT_EQ(owner.hashEntryCount * sizeof(HashEntry), 1ul << 18) << c.what;
+        for (std::uint64_t k = 0; k < owner.hashEntryCount; k++)
+            ASSERT_EQ(owner.hashTable[k].load().data, 0u) << c.what << ": entry " << k;
+        // The cleared table fills and clears again.
+        owner.storeHashData(3, -100, 100, 43, m);
+        EXPECT_TRUE(probe(score)) << c.what;
+        owner.clearHashTable();
+        EXPECT_FALSE(probe(score)) << c.what;
+    }
+}
+
 TEST_F(TranspositionTable, BoundsDecideWhichWindowsAProbeAnswers) {
     Searcher& s = engine().searcher;
     struct Probe {
