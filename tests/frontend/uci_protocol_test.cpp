@@ -643,7 +643,8 @@ std::vector<LineReport> lastLineSet(const std::vector<LineReport>& reports, int 
 // MultiPV over UCI. Every info line of a search names its line, from 1 to the number of lines (the
 // lines asked for, or fewer when there are fewer legal moves or searchmoves); every iteration ends
 // with the whole set, distinct moves with scores that never rise; the bestmove is the move of the
-// last line 1. In fixed-depth, timed, infinite and ponder searches, with one thread and with two;
+// last line 1. In fixed-depth, timed, infinite and ponder searches, in a tablebase position, with one
+// thread and with two;
 // MultiPV 1 brings the single line back.
 TEST(UciMultiPv, LinesComeInOrderAndTheBestmoveIsTheFirst) {
     const std::string mateInOne = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
@@ -659,6 +660,7 @@ TEST(UciMultiPv, LinesComeInOrderAndTheBestmoveIsTheFirst) {
         {START_FEN, "go depth 5", 3, 3},
         {"7k/8/8/8/8/8/8/K7 w - - 0 1", "go depth 4", 5, 3}, // three legal moves
         {mateInOne, "go depth 4", 3, 3, "", true},
+        {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", "go depth 5", 3, 3}, // the tablebases choose no single move
         {START_FEN, "go depth 4 searchmoves d2d4 c2c4 g1f3 h2h3", 3, 3},
         {START_FEN, "go depth 4 searchmoves a2a3 b2b3", 4, 2},
         {START_FEN, "go movetime 300", 4, 4},
@@ -670,8 +672,9 @@ TEST(UciMultiPv, LinesComeInOrderAndTheBestmoveIsTheFirst) {
     for (const char* threads : {"1", "2"}) {
         SCOPED_TRACE(std::string("threads ") + threads);
         Engine engine;
-        engine.send(std::string("setoption name OwnBook value false\nsetoption name Threads value ") +
-                    threads + "\n");
+        engine.send("setoption name OwnBook value false\nsetoption name GaviotaTbPath value "
+                    "/usr/share/gaviotatb/gtb4\nsetoption name Threads value " +
+                    std::string(threads) + "\n");
         size_t bestmoves = 0;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.fen + " " + c.go + " MultiPV " + std::to_string(c.wanted));
