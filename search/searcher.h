@@ -219,8 +219,8 @@ class Searcher {
     void reportRoot(int depth, int line, int bound, ThinkingCallback report);
     void iterate(int maxDepth, bool timed, ThinkingCallback report, std::ostream* trace);
     // One pass of an iteration at depth d over the root moves line..n-1 (the ones above are lines
-    // found before), aspiring around prev: its best move ends in place `line`. Returns the score it
-    // reached, the lower bound the pass ended with.
+    // found before), aspiring around prev: its best move ends in place `line`. Returns the pass's
+    // alpha: the best score it found, or the lowest bound of the iteration when it found none.
     int searchRootLine(int line, int d, int n, int prev, int& lastDepth, ThinkingCallback report,
                        std::ostream* trace);
 };
