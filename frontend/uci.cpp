@@ -27,6 +27,7 @@
 #include "frontend/tablesize.h"
 #include "knowledge/book.h"
 #include "knowledge/tablebase.h"
+#include "search/multipv.h"
 #include "search/player.h"
 #include "search/searcher.h"
 #include "search/threads.h"
@@ -57,7 +58,8 @@ bool ponderSearch = false; // the running search came from "go ponder" and has n
 // on its way to idle.
 std::atomic<bool> searchAnswered{true};
 
-Board uciBoard; // the interface's position: the last "position" that was accepted
+Board uciBoard;      // the interface's position: the last "position" that was accepted
+RootLines rootLines; // the MultiPV option: lines the searcher finds, and their variations
 
 // ---- Output ----
 
@@ -209,6 +211,7 @@ void sendInfo(int depth, int score, unsigned long long nodes, Move* pv, unsigned
     const unsigned long long nps = timeUs > 0 ? total * 1000000 / timeUs : 0;
     std::string line = "info depth " + std::to_string(depth);
     if (showExtra) line += " seldepth " + std::to_string(std::max(selDepth, depth));
+    if (searcher.reportLine > 0) line += " multipv " + std::to_string(searcher.reportLine);
     line += " score " + scoreText(score);
     if (searcher.reportBound == BOUND_LOWER) line += " lowerbound";
     if (searcher.reportBound == BOUND_UPPER) line += " upperbound";
@@ -340,6 +343,8 @@ const UciOption OPTIONS[] = {
      [](std::int64_t on, const std::string&) { showExtra = on != 0; }},
     {"Threads", SPIN, 1, MAX_SEARCH_THREADS, [] { return std::to_string(searchThreads.threads()); },
      setThreads},
+    {"MultiPV", SPIN, 1, MAX_ROOT_LINES, [] { return std::to_string(rootLines.wanted); },
+     [](std::int64_t lines, const std::string&) { rootLines.wanted = int(lines); }},
 };
 
 std::string optionLine(const UciOption& option) {
@@ -600,6 +605,7 @@ void uciProtocol(bool uciSeen) {
     player.showThinkingCallback = sendInfo;
     player.reportMoveCallback = sendBestMove;
     searcher.reportIterations = true;
+    searcher.rootLines = &rootLines;
     showExtra = xboard_show_extra_info;
     uciBoard.setFen(START_FEN);
     player.setPosition(START_FEN);

@@ -6,6 +6,7 @@
 
 #include "eval/evaluator.h"
 #include "knowledge/book.h"
+#include "search/multipv.h"
 #include "search/searcher.h"
 
 namespace {
@@ -198,8 +199,11 @@ Move Player::chooseMove(int depthLimit, bool timed, bool useBook, const std::vec
                 list[kept++] = list[k];
         s.rootMoveCount = kept;
     }
+    // The tablebases choose one move at the root; several lines come from the search (which probes
+    // them below the root).
     int score = 0;
-    if (s.probeRootTablebase(&score, showThinkingCallback)) return s.pvTable[0][0]; // reported at depth 1
+    if (!(s.rootLines && s.rootLines->several()) && s.probeRootTablebase(&score, showThinkingCallback))
+        return s.pvTable[0][0]; // reported at depth 1
     s.iterativeDeepening(depthLimit, timed, showThinkingCallback, nullptr);
     return s.rootHasMove() ? s.rootBestMove() : NO_MOVE;
 }

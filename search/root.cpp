@@ -8,6 +8,7 @@
 #include "core/movetext.h"
 #include "eval/evaluator.h"
 #include "knowledge/tablebase.h"
+#include "search/multipv.h"
 #include "search/pvtable.h"
 #include "search/searcher.h"
 #include "search/threads.h"
@@ -33,6 +34,7 @@ void Searcher::prepareSearch() {
     hashGeneration = (hashGeneration + 1) % 16;
     hashTableUsed = true;
     rootPly = board->ply;
+    reportLine = 0;
 }
 
 void Searcher::startClock(std::int64_t limitMicroseconds, std::int64_t extraMicroseconds) {
@@ -81,12 +83,21 @@ bool Searcher::probeRootTablebase(int* score, ThinkingCallback report) {
 
 Move Searcher::rootBestMove() const { return rootHasMove() ? moveLists[rootPly][0] : NO_MOVE; }
 
-void Searcher::reportRoot(int depth, int bound, ThinkingCallback report) {
-    copyPvRow(pvTable, 0, 1, 0);
+void Searcher::reportRoot(int depth, int line, int bound, ThinkingCallback report) {
+    const bool several = rootLines && rootLines->several();
+    Move* pv = pvTable[0];
+    if (line == 0) {
+        copyPvRow(pvTable, 0, 1, 0);
+        if (several) rootLines->storePv(0, pv);
+    } else {
+        rootLines->storePv(line, pvTable[1]);
+        pv = rootLines->pvs[line];
+    }
     reportBound = bound;
+    reportLine = several ? line + 1 : 0;
     if (report)
-        report(depth, rootScores[0], helpers ? nodes + helpers->runningNodes() : nodes, pvTable[0], (unsigned long long)((now() - startTime) / 1000),
-               maxPly - rootPly, tbHits);
+        report(depth, rootScores[line], helpers ? nodes + helpers->runningNodes() : nodes, pv,
+               (unsigned long long)((now() - startTime) / 1000), maxPly - rootPly, tbHits);
     if (stopScore != 0 && rootScores[0] >= stopScore) aborted.store(true);
 }
 
@@ -98,141 +109,42 @@ void Searcher::iterativeDeepening(int maxDepth, bool timed, ThinkingCallback rep
 }
 
 void Searcher::iterate(int maxDepth, bool timed, ThinkingCallback report, std::ostream* trace) {
-    Board& b = *board;
-    const int p = b.ply;
-    const int side = b.sideToMove;
+    const int p = board->ply;
     Move* list = moveLists[p];
     int* scores = rootScores;
     int n = rootMoveCount;
     scores[0] = ILLEGAL_ROOT_SCORE;
     if (n <= 0 || maxDepth < 1) return;
     std::fill(scores, scores + n, 0);
+    const bool several = rootLines && rootLines->several();
+    if (several) rootLines->count = 0;
 
     int prev = staticScore();
     int lastDepth = maxDepth;
     for (int d = 1; d <= lastDepth; d++) {
         if (timed) timeLimitActive.store(d != 1);
-        int alpha = p - MATE_SCORE + d;
         const int cap = MATE_SCORE - p - d;
+        int alpha = p - MATE_SCORE + d;
 
-        for (int i = 0; i < n; i++) {
-            const Move m = list[i];
-            if (trace) *trace << "# Thinking move " << i << ' ' << debugMoveToString(m) << " depth " << d;
-            pvTable[1][0] = m;
-            b.move(m);
-            evaluator->moveMade(m);
-            if (b.isInCheck(side)) {
-                scores[i] = ILLEGAL_ROOT_SCORE;
-                b.undoMove(m);
-                evaluator->undoMove(m);
-                if (trace) *trace << " illegal\n";
-                continue;
-            }
-
-            bool newBest = false;
-            int bound = BOUND_EXACT; // of the score m holds: a failure cut short leaves a bound
-            if (d == 1) {
-                // Every move gets an exact score in the full window.
-                scores[i] = -search(alpha, cap, extraDepth * 16, nullptr, false);
-            } else {
-                int lowerWidth = ASP_DIFF[0], lowerFails = 0, upperFails = 0;
-                for (;;) {
-                    const int lower = std::max(prev - lowerWidth, alpha);
-                    int upper;
-                    if (prev > alpha)
-                        upper = std::min(prev + ASP_DIFF[0], cap);
-                    else
-                        upper = std::min(alpha + (upperFails == 0 ? 1 : ASP_DIFF[std::min(upperFails, 3) - 1]), cap);
-                    if (trace) *trace << " Aspiration search " << lower << ':' << upper << std::flush;
-                    const int s = -search(-upper, -lower, (d - 1 + extraDepth) * 16, nullptr, false);
-                    if (s <= lower && i == 0 && timeLimitActive.load()) {
-                        // The expected best move fails low late: finish this iteration with the
-                        // extra time, and make it the last one.
-                        const std::int64_t t = now();
-                        const std::int64_t dl = deadline.load();
-                        if (t < dl && (t - startTime) / 1000 > (dl - t) / 1000) {
-                            deadline.store(hardDeadline);
-                            lastDepth = d;
-                        }
-                    }
-                    if (aborted.load()) {
-                        if (trace) *trace << " Search interrupted.\n";
-                        break;
-                    }
-                    if (s <= lower && lower > alpha) {
-                        bound = BOUND_UPPER;
-                        lowerFails++;
-                        lowerWidth = ASP_DIFF[std::min(lowerFails, 2)];
-                        continue;
-                    }
-                    if (s >= upper && upper < cap) {
-                        if (s > alpha) {
-                            alpha = s;
-                            prev = s;
-                            newBest = true;
-                        }
-                        upperFails++;
-                        scores[i] = s;
-                        bound = BOUND_LOWER;
-                        continue;
-                    }
-                    if (s > alpha) {
-                        alpha = s;
-                        prev = s;
-                        newBest = true;
-                    } else if (s == alpha) {
-                        prev = alpha;
-                    }
-                    scores[i] = s;
-                    bound = BOUND_EXACT;
-                    break;
-                }
-            }
-            b.undoMove(m);
-            evaluator->undoMove(m);
-
-            if (trace) {
-                if (scores[i] == ILLEGAL_ROOT_SCORE) {
-                    *trace << " illegal\n";
-                } else {
-                    *trace << " eval " << scores[i] << " pv " << debugMoveToString(m);
-                    for (int k = 1; k < MAX_SEARCH_PLY && pvTable[1][k] != NO_MOVE; k++)
-                        *trace << ' ' << debugMoveToString(pvTable[1][k]);
-                }
-            }
-
-            // Reordering and reporting: a new leader moves up past every lower score.
-            int position = i;
-            if (d == 1 || newBest) {
-                while (position > 0 && scores[position - 1] < scores[position]) {
-                    std::swap(list[position - 1], list[position]);
-                    std::swap(scores[position - 1], scores[position]);
-                    position--;
-                }
-                if (position == 0) reportRoot(d, bound, report);
-            } else if (i == 0) {
-                reportRoot(d, bound, report);
-            }
-            if (trace)
-                *trace << " new position " << position << " Nodes so far " << nodes << " Time elapsed (us): "
-                       << (now() - startTime) / 1000 << '\n';
-            clearPvRow(pvTable, 1, 0);
-
-            if (alpha >= cap) break; // a fastest possible mate
-
-            // Clock between root moves.
-            if (timeUp.load()) {
-                aborted.store(true);
-                break;
-            }
-            if (timeLimitActive.load()) {
-                const bool up = now() > deadline.load();
-                timeUp.store(up);
-                if (up) aborted.store(true);
-            } else {
-                timeUp.store(false);
-            }
+        // One pass per line; a pass cut short ends the iteration.
+        const int lines = several ? std::min(rootLines->wanted, n) : 1;
+        int finished = 0;
+        for (int line = 0; line < lines; line++) {
+            alpha = searchRootLine(line, d, n, line == 0 ? prev : rootLines->scores[line], lastDepth, report,
+                                   trace);
             if (aborted.load()) break;
+            if (line > 0 && scores[line] == ILLEGAL_ROOT_SCORE) break; // no legal move was left for it
+            finished++;
+        }
+        // The lines in order once every pass is done. An iteration cut short keeps the order of its
+        // passes: the first line, already reported, stays the choice.
+        if (several && finished > 0 && !aborted.load()) {
+            rootLines->sort(list, scores, finished);
+            // The first line's variation, where a ponder move comes from, is the searcher's own.
+            int k = 0;
+            for (; rootLines->pvs[0][k] != NO_MOVE; k++)
+                pvTable[0][k] = rootLines->pvs[0][k];
+            clearPvRow(pvTable, 0, k);
         }
 
         if (trace) {
@@ -241,8 +153,15 @@ void Searcher::iterate(int maxDepth, bool timed, ThinkingCallback report, std::o
         }
         if (reportIterations && report && !aborted.load() && scores[0] > ILLEGAL_ROOT_SCORE) {
             reportBound = BOUND_EXACT;
-            report(d, scores[0], nodes, pvTable[0], (unsigned long long)((now() - startTime) / 1000),
-                   maxPly - rootPly, tbHits);
+            const unsigned long long time = (unsigned long long)((now() - startTime) / 1000);
+            if (several) {
+                for (int k = 0; k < finished; k++) {
+                    reportLine = k + 1;
+                    report(d, scores[k], nodes, rootLines->pvs[k], time, maxPly - rootPly, tbHits);
+                }
+            } else {
+                report(d, scores[0], nodes, pvTable[0], time, maxPly - rootPly, tbHits);
+            }
         }
         if ((d != 1 && aborted.load()) || alpha >= cap) break;
 
@@ -261,4 +180,138 @@ void Searcher::iterate(int maxDepth, bool timed, ThinkingCallback report, std::o
         prev = scores[0];
     }
     rootMoveCount = n;
+}
+
+int Searcher::searchRootLine(int line, int d, int n, int prev, int& lastDepth, ThinkingCallback report,
+                             std::ostream* trace) {
+    Board& b = *board;
+    const int p = b.ply;
+    const int side = b.sideToMove;
+    Move* list = moveLists[p];
+    int* scores = rootScores;
+    int alpha = p - MATE_SCORE + d;
+    const int cap = MATE_SCORE - p - d;
+
+    for (int i = line; i < n; i++) {
+        const Move m = list[i];
+        if (trace) *trace << "# Thinking move " << i << ' ' << debugMoveToString(m) << " depth " << d;
+        pvTable[1][0] = m;
+        b.move(m);
+        evaluator->moveMade(m);
+        if (b.isInCheck(side)) {
+            scores[i] = ILLEGAL_ROOT_SCORE;
+            b.undoMove(m);
+            evaluator->undoMove(m);
+            if (trace) *trace << " illegal\n";
+            continue;
+        }
+
+        bool newBest = false;
+        int bound = BOUND_EXACT; // of the score m holds: a failure cut short leaves a bound
+        if (d == 1) {
+            // Every move gets an exact score in the full window.
+            scores[i] = -search(alpha, cap, extraDepth * 16, nullptr, false);
+        } else {
+            int lowerWidth = ASP_DIFF[0], lowerFails = 0, upperFails = 0;
+            for (;;) {
+                const int lower = std::max(prev - lowerWidth, alpha);
+                int upper;
+                if (prev > alpha)
+                    upper = std::min(prev + ASP_DIFF[0], cap);
+                else
+                    upper =
+                        std::min(alpha + (upperFails == 0 ? 1 : ASP_DIFF[std::min(upperFails, 3) - 1]), cap);
+                if (trace) *trace << " Aspiration search " << lower << ':' << upper << std::flush;
+                const int s = -search(-upper, -lower, (d - 1 + extraDepth) * 16, nullptr, false);
+                if (s <= lower && i == 0 && timeLimitActive.load()) {
+                    // The expected best move fails low late: finish this iteration with the
+                    // extra time, and make it the last one.
+                    const std::int64_t t = now();
+                    const std::int64_t dl = deadline.load();
+                    if (t < dl && (t - startTime) / 1000 > (dl - t) / 1000) {
+                        deadline.store(hardDeadline);
+                        lastDepth = d;
+                    }
+                }
+                if (aborted.load()) {
+                    if (trace) *trace << " Search interrupted.\n";
+                    break;
+                }
+                if (s <= lower && lower > alpha) {
+                    bound = BOUND_UPPER;
+                    lowerFails++;
+                    lowerWidth = ASP_DIFF[std::min(lowerFails, 2)];
+                    continue;
+                }
+                if (s >= upper && upper < cap) {
+                    if (s > alpha) {
+                        alpha = s;
+                        prev = s;
+                        newBest = true;
+                    }
+                    upperFails++;
+                    scores[i] = s;
+                    bound = BOUND_LOWER;
+                    continue;
+                }
+                if (s > alpha) {
+                    alpha = s;
+                    prev = s;
+                    newBest = true;
+                } else if (s == alpha) {
+                    prev = alpha;
+                }
+                scores[i] = s;
+                bound = BOUND_EXACT;
+                break;
+            }
+        }
+        b.undoMove(m);
+        evaluator->undoMove(m);
+
+        if (trace) {
+            if (scores[i] == ILLEGAL_ROOT_SCORE) {
+                *trace << " illegal\n";
+            } else {
+                *trace << " eval " << scores[i] << " pv " << debugMoveToString(m);
+                for (int k = 1; k < MAX_SEARCH_PLY && pvTable[1][k] != NO_MOVE; k++)
+                    *trace << ' ' << debugMoveToString(pvTable[1][k]);
+            }
+        }
+
+        // Reordering and reporting: a new leader moves up past every lower score.
+        int position = i;
+        if (d == 1 || newBest) {
+            while (position > line && scores[position - 1] < scores[position]) {
+                std::swap(list[position - 1], list[position]);
+                std::swap(scores[position - 1], scores[position]);
+                position--;
+            }
+            if (position == line) reportRoot(d, line, bound, report);
+        } else if (i == line && (line == 0 || !aborted.load())) {
+            reportRoot(d, line, bound, report);
+        }
+        if (trace)
+            *trace << " new position " << position << " Nodes so far " << nodes
+                   << " Time elapsed (us): " << (now() - startTime) / 1000 << '\n';
+        clearPvRow(pvTable, 1, 0);
+
+        if (alpha >= cap) break; // a fastest possible mate
+
+        // Clock between root moves.
+        if (timeUp.load()) {
+            aborted.store(true);
+            break;
+        }
+        if (timeLimitActive.load()) {
+            const bool up = now() > deadline.load();
+            timeUp.store(up);
+            if (up) aborted.store(true);
+        } else {
+            timeUp.store(false);
+        }
+        if (aborted.load()) break;
+    }
+
+    return alpha;
 }

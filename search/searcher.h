@@ -18,6 +18,7 @@ class Evaluator;
 class Tablebase;
 class OpeningBook;
 class SearchThreads;
+class RootLines;
 
 constexpr int MATE_SCORE = 30000;
 constexpr int MATE_THRESHOLD = 28000;
@@ -133,6 +134,10 @@ class Searcher {
     // when its aspiration search failed high / low and was cut short before the score was resolved.
     bool reportIterations = false;
     int reportBound = BOUND_EXACT;
+    // Several best lines: with rootLines (may be null) wanting more than one, every iteration finds
+    // that many, each reported with reportLine 1, 2, ... in place of 0, the single line's number.
+    RootLines* rootLines = nullptr;
+    int reportLine = 0;
 
     // The pointer form accepts null for the tablebase and the book (no probes, no book moves);
     // without ownTable the searcher starts with no transposition table: a helper is given its
@@ -230,6 +235,11 @@ class Searcher {
     void allocateRows();
     void notePvRows();
     bool probeTablebaseInSearch(int* score);
-    void reportRoot(int depth, int bound, ThinkingCallback report);
+    void reportRoot(int depth, int line, int bound, ThinkingCallback report);
     void iterate(int maxDepth, bool timed, ThinkingCallback report, std::ostream* trace);
+    // One pass of an iteration at depth d over the root moves line..n-1 (the ones above are lines
+    // found before), aspiring around prev: its best move ends in place `line`. Returns the pass's
+    // alpha: the best score it found, or the lowest bound of the iteration when it found none.
+    int searchRootLine(int line, int d, int n, int prev, int& lastDepth, ThinkingCallback report,
+                       std::ostream* trace);
 };

@@ -131,12 +131,13 @@ class Words {
     size_t at = 0;
 };
 
-// info depth D [seldepth S] score cp X|mate N [lowerbound|upperbound] nodes N nps N time MS
-// hashfull H [tbhits N] [pv MOVE...]
+// info depth D [seldepth S] [multipv K] score cp X|mate N [lowerbound|upperbound] nodes N nps N
+// time MS hashfull H [tbhits N] [pv MOVE...]
 bool isInfoLine(const std::string& line) {
     Words w(line);
     if (!w.word("info") || !w.named("depth")) return false;
     if (w.word("seldepth") && !w.number()) return false;
+    if (w.word("multipv") && !w.number(false, true)) return false;
     if (!w.word("score")) return false;
     if (!(w.word("cp") ? w.number(true) : w.word("mate") && w.number(true, true))) return false;
     if (!w.word("lowerbound")) w.word("upperbound");
@@ -178,10 +179,13 @@ TEST(UciLineForms, KnownFormsPassAndNearMissesDoNot) {
          "a7a8q",
          true},
         {"info nodes 10 nps 20 time 30 hashfull 4", true},
+        {"info depth 4 seldepth 7 multipv 3 score cp -8 nodes 9 nps 9 time 1 hashfull 0 pv g1f3", true},
         {"bestmove e2e4 ponder e7e5", true},
         {"bestmove 0000", true},
         {"info depth 3 score mate 0 nodes 1 nps 1 time 1 hashfull 0", false},
         {"info depth 3 score cp 25 nodes 100 nps 5000 time 20 hashfull 1 pv", false},
+        {"info depth 3 multipv 0 score cp 25 nodes 100 nps 5000 time 20 hashfull 1", false},
+        {"info depth 3 score cp 25 multipv 2 nodes 100 nps 5000 time 20 hashfull 1", false},
         {"info depth 3 score cp 25 nodes 100 nps 5000 time 20 hashfull 1 pv e2e9", false},
         {"info depth x score cp 25 nodes 100 nps 5000 time 20 hashfull 1", false},
         {"bestmove e2e4 ponder", false},
@@ -273,6 +277,7 @@ TEST(UciStartup, EveryWayInIdentifiesWithTheFullOptionTable) {
             "option name Output selective depth and tablebase hits type check default " +
                 std::string(custom ? "true" : "false"),
             "option name Threads type spin default 1 min 1 max 256",
+            "option name MultiPV type spin default 1 min 1 max 256",
         };
         for (const std::string& line : expected)
             EXPECT_NE(engine.out().find("\n" + line + "\n"), std::string::npos) << line << "\n"
@@ -359,6 +364,15 @@ TEST(UciOptions, ValuesApplyAndBadOnesAreReported) {
         {"setoption name Threads value 3", "", "Threads type spin default 3 "},
         {"setoption name Threads value 0", "Threads needs a number from 1 to 256",
          "Threads type spin default 3 "},
+        {"setoption name MultiPV value 5", "", "MultiPV type spin default 5 "},
+        {"setoption name MultiPV value 0", "MultiPV needs a number from 1 to 256, not '0'",
+         "MultiPV type spin default 5 "},
+        {"setoption name multipv value 257", "MultiPV needs a number from 1 to 256, not '257'",
+         "MultiPV type spin default 5 "},
+        {"setoption name MultiPV value -2", "MultiPV needs a number", "MultiPV type spin default 5 "},
+        {"setoption name MultiPV value 99999999999999999999", "MultiPV needs a number",
+         "MultiPV type spin default 5 "},
+        {"setoption name MultiPV value 256", "", "MultiPV type spin default 256 "},
         {"setoption name No Such Thing value 3", "no option 'No Such Thing'", ""},
         {"setoption", "setoption needs", ""},
         {"setoption value 3", "setoption needs", ""},
@@ -579,6 +593,138 @@ TEST(UciSearch, NodeLimitIsRepeatable) {
             expectCleanExit(first.process);
             expectCleanExit(second.process);
         }
+    }
+}
+
+// The info lines of several best lines, from `from` on: depth, line number, score and variation.
+struct LineReport {
+    int depth = 0, line = 0;
+    long score = 0; // mates far above and far below every centipawn score, the quicker the further
+    std::vector<std::string> pv;
+};
+
+std::vector<LineReport> lineReports(const std::string& out, size_t from) {
+    std::vector<LineReport> reports;
+    for (const std::string& text : xboardtest::splitLines(out.substr(from))) {
+        const std::vector<std::string> w = words(text);
+        if (w.size() < 2 || w[0] != "info" || w[1] != "depth") continue;
+        LineReport r;
+        for (size_t k = 1; k + 1 < w.size(); k++) {
+            if (w[k] == "depth") r.depth = std::stoi(w[k + 1]);
+            if (w[k] == "multipv") r.line = std::stoi(w[k + 1]);
+            if (w[k] == "cp") r.score = std::stol(w[k + 1]);
+            if (w[k] == "mate") {
+                const long n = std::stol(w[k + 1]);
+                r.score = n > 0 ? 1000000 - n : -1000000 - n;
+            }
+            if (w[k] == "pv") {
+                r.pv.assign(w.begin() + long(k) + 1, w.end());
+                break;
+            }
+        }
+        reports.push_back(r);
+    }
+    return reports;
+}
+
+// The last complete set of lines 1..count that one iteration reported together.
+std::vector<LineReport> lastLineSet(const std::vector<LineReport>& reports, int count) {
+    for (size_t end = reports.size(); end >= size_t(count) && count > 0; end--) {
+        const size_t begin = end - size_t(count);
+        bool whole = true;
+        for (size_t k = 0; k < size_t(count); k++)
+            whole = whole && reports[begin + k].line == int(k + 1) &&
+                    reports[begin + k].depth == reports[begin].depth;
+        if (whole) return {reports.begin() + long(begin), reports.begin() + long(end)};
+    }
+    return {};
+}
+
+// MultiPV over UCI. Every info line of a search names its line, from 1 to the number of lines (the
+// lines asked for, or fewer when there are fewer legal moves or searchmoves); every iteration ends
+// with the whole set, distinct moves with scores that never rise; the bestmove is the move of the
+// last line 1. In fixed-depth, timed, infinite and ponder searches, in a tablebase position, with one
+// thread and with two;
+// MultiPV 1 brings the single line back.
+TEST(UciMultiPv, LinesComeInOrderAndTheBestmoveIsTheFirst) {
+    const std::string mateInOne = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
+    const std::string middlegame = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 1 8";
+    struct Case {
+        std::string fen;
+        const char* go;
+        int wanted, count;
+        const char* ending = ""; // sent once depth 3 is under way: "stop" or "ponderhit"
+        bool mate = false;       // the first line mates in one
+    };
+    const Case cases[] = {
+        {START_FEN, "go depth 5", 3, 3},
+        {"7k/8/8/8/8/8/8/K7 w - - 0 1", "go depth 4", 5, 3}, // three legal moves
+        {mateInOne, "go depth 4", 3, 3, "", true},
+        {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", "go depth 5", 3, 3}, // the tablebases choose no single move
+        {START_FEN, "go depth 4 searchmoves d2d4 c2c4 g1f3 h2h3", 3, 3},
+        {START_FEN, "go depth 4 searchmoves a2a3 b2b3", 4, 2},
+        {START_FEN, "go movetime 300", 4, 4},
+        {middlegame, "go wtime 2000 btime 2000 winc 20 binc 20", 3, 3},
+        {middlegame, "go infinite", 3, 3, "stop"},
+        {START_FEN, "go ponder wtime 1000 btime 1000", 2, 2, "ponderhit"},
+        {mateInOne, "go infinite", 2, 2, "stop", true},
+    };
+    for (const char* threads : {"1", "2"}) {
+        SCOPED_TRACE(std::string("threads ") + threads);
+        Engine engine;
+        engine.send("setoption name OwnBook value false\nsetoption name GaviotaTbPath value "
+                    "/usr/share/gaviotatb/gtb4\nsetoption name Threads value " +
+                    std::string(threads) + "\n");
+        size_t bestmoves = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.fen + " " + c.go + " MultiPV " + std::to_string(c.wanted));
+            const size_t from = engine.out().size();
+            engine.send("setoption name MultiPV value " + std::to_string(c.wanted) + "\nposition fen " +
+                        c.fen + "\n" + c.go + "\n");
+            if (*c.ending) {
+                ASSERT_NE(engine.process.waitForText("info depth 3 multipv ", from), std::string::npos);
+                engine.send(std::string(c.ending) + "\n");
+            }
+            ASSERT_TRUE(engine.waitForBestmoves(++bestmoves)) << engine.out().substr(from);
+            const std::vector<std::string> best = checkAnswers(engine.out(), c.fen, from);
+            ASSERT_EQ(best.size(), 1u);
+
+            const std::vector<LineReport> reports = lineReports(engine.out(), from);
+            for (const LineReport& r : reports)
+                EXPECT_TRUE(r.line >= 1 && r.line <= c.count) << "line " << r.line;
+            const std::vector<LineReport> set = lastLineSet(reports, c.count);
+            ASSERT_EQ(set.size(), size_t(c.count)) << engine.out().substr(from);
+            std::vector<std::string> moves;
+            for (const LineReport& r : set) {
+                ASSERT_FALSE(r.pv.empty());
+                EXPECT_EQ(std::count(moves.begin(), moves.end(), r.pv[0]), 0) << r.pv[0] << " twice";
+                moves.push_back(r.pv[0]);
+                if (r.line > 1) {
+                    EXPECT_LE(r.score, set[size_t(r.line - 2)].score);
+                }
+            }
+            const std::string go = c.go;
+            if (go.find("searchmoves") != std::string::npos) {
+                for (const std::string& m : moves)
+                    EXPECT_NE(go.find(" " + m), std::string::npos) << m << " was not asked for";
+            }
+            if (c.mate) {
+                EXPECT_EQ(set[0].score, 1000000 - 1) << "not a mate in one";
+                EXPECT_LT(set[1].score, 1000000 - 1);
+            }
+            const auto lastFirst = std::find_if(reports.rbegin(), reports.rend(),
+                                                [](const LineReport& r) { return r.line == 1; });
+            ASSERT_NE(lastFirst, reports.rend());
+            EXPECT_EQ(best[0], lastFirst->pv[0]);
+        }
+
+        const size_t from = engine.out().size();
+        engine.send("setoption name MultiPV value 1\nposition startpos\ngo depth 4\n");
+        ASSERT_TRUE(engine.waitForBestmoves(++bestmoves));
+        EXPECT_NE(engine.out().find("info depth 4 score ", from), std::string::npos);
+        EXPECT_EQ(engine.out().find(" multipv ", from), std::string::npos);
+        expectOnlyUciLines(engine.out());
+        expectCleanExit(engine.process);
     }
 }
 
