@@ -10,6 +10,15 @@ namespace {
 
 constexpr uchar LISTED_TYPES[4] = {KNIGHT, BISHOP, ROOK, QUEEN};
 
+// The weights the evaluation reads: the built-in set is a constant the compiler folds into the code
+// (weights of 0 drop their terms), any other set is read from activeWeights.
+template <bool BUILTIN> inline const EvalWeights& weightsFor() {
+    if constexpr (BUILTIN)
+        return BUILTIN_WEIGHTS;
+    else
+        return activeWeights;
+}
+
 template <int TYPE> inline Bitboard attacksOf(int square, Bitboard empty) {
     if constexpr (TYPE == KNIGHT)
         return MOVEGEN_MASK_KNIGHT[square];
@@ -34,7 +43,7 @@ template <int TYPE> inline Bitboard linesOf(int square) {
 // One pass over a colour's knights, bishops, rooks and queens that sums what the attack lists give
 // the evaluation: mobility, control of the enemy's pawn holes, and the pressure on the zone of the
 // enemy king. Every term is a sum or a union over the pieces, so the order of the pass is free.
-struct PiecePass {
+template <bool BUILTIN> struct PiecePass {
     // Inputs.
     Bitboard empty, pawnsOnlyEmpty;
     Bitboard notOwn;  // squares without a piece of the colour
@@ -55,8 +64,9 @@ struct PiecePass {
             attacks |= a;
             ++count;
             const Bitboard m = a & notOwn;
-            mobility += activeWeights.normalMobilityByType[TYPE] * SQUARE_ROOTS[popCount(m)] +
-                        activeWeights.safeMobilityByType[TYPE] * SQUARE_ROOTS[popCount(m & safe)];
+            const EvalWeights& ws = weightsFor<BUILTIN>();
+            mobility += ws.normalMobilityByType[TYPE] * SQUARE_ROOTS[popCount(m)] +
+                        ws.safeMobilityByType[TYPE] * SQUARE_ROOTS[popCount(m & safe)];
             const Bitboard h = holes & a;
             twice |= covered & h;
             covered |= h;
@@ -65,7 +75,7 @@ struct PiecePass {
             if (const Bitboard hit = zone & a) {
                 ++kingAttackers;
                 ++kingXrayAttackers;
-                kingHitBonus += popCount(hit) * activeWeights.kingAttackByType[TYPE];
+                kingHitBonus += popCount(hit) * weightsFor<BUILTIN>().kingAttackByType[TYPE];
             } else if constexpr (TYPE != KNIGHT) {
                 // The x-ray set lies on the piece's lines: a zone off them needs no lookup.
                 if ((zone & linesOf<TYPE>(square)) && (zone & attacksOf<TYPE>(square, pawnsOnlyEmpty)))
@@ -152,7 +162,7 @@ int passedPawnScore(const EvalWeights& ws, int colour, Bitboard passed, Bitboard
 
 } // namespace
 
-int Evaluator::evaluatePawnStructure() {
+template <bool BUILTIN> int Evaluator::evaluatePawnStructure() {
     Bitboard wp = board->bitboards[WHITE_PAWN];
     Bitboard bp = board->bitboards[BLACK_PAWN];
     PawnHashEntry* entry = pawnTableSize ? &pawnTable[pawnKey & pawnTableMask] : nullptr;
@@ -177,7 +187,7 @@ int Evaluator::evaluatePawnStructure() {
         WeakPawns weakWhite = countWeakPawns(WHITE, wp, bp, s);
         WeakPawns weakBlack = countWeakPawns(BLACK, wp, bp, s);
         SpaceSums space = computeSpaceSums(wp | bp);
-        const EvalWeights& ws = activeWeights;
+        const EvalWeights& ws = weightsFor<BUILTIN>();
         int spaceMg = ws.spaceS1.mg * space.s1() + ws.spaceS2.mg * space.s2() + ws.spaceS3.mg * space.s3() +
                       ws.spaceS4.mg * space.s4();
         int spaceEg = ws.spaceS1.eg * space.s1() + ws.spaceS2.eg * space.s2() + ws.spaceS3.eg * space.s3() +
@@ -211,7 +221,7 @@ int Evaluator::evaluatePawnStructure() {
     return (gamePhase * mg + (GAMEPHASE_MAX - gamePhase) * eg) / GAMEPHASE_MAX;
 }
 
-int Evaluator::kingShelter(int c, int f, Bitboard wp, Bitboard bp) {
+template <bool BUILTIN> int Evaluator::kingShelter(int c, int f, Bitboard wp, Bitboard bp) {
     ShelterEntry& entry = shelterCache[c][f];
     if (entry.filled && entry.whitePawns == wp && entry.blackPawns == bp) return entry.value;
     const int e = c ^ 1;
@@ -239,7 +249,7 @@ int Evaluator::kingShelter(int c, int f, Bitboard wp, Bitboard bp) {
             enemyStorm += 6 - relativeRank(c, sq);
         }
     }
-    const EvalWeights& ws = activeWeights;
+    const EvalWeights& ws = weightsFor<BUILTIN>();
     const int value = ws.kingFileNoOwnPawn * filesNoOwn + ws.kingOwnShelter * ownShelter +
                       ws.kingEnemyStorm * enemyStorm + ws.kingFileNoEnemyPawn * filesNoEnemy;
     entry = {wp, bp, value, true};
@@ -247,6 +257,12 @@ int Evaluator::kingShelter(int c, int f, Bitboard wp, Bitboard bp) {
 }
 
 int Evaluator::evaluate() {
+    if (!activeWeightsBuiltIn) [[unlikely]]
+        return evaluateWith<false>();
+    return evaluateWith<true>();
+}
+
+template <bool BUILTIN> int Evaluator::evaluateWith() {
     const Bitboard* bb = board->bitboards;
     Bitboard wp = bb[WHITE_PAWN], bp = bb[BLACK_PAWN];
     Bitboard pawns = wp | bp;
@@ -269,7 +285,7 @@ int Evaluator::evaluate() {
     // 3. Phase.
     gamePhase = computePhase();
     const int phase = gamePhase;
-    const EvalWeights& ws = activeWeights;
+    const EvalWeights& ws = weightsFor<BUILTIN>();
     const TaperedWeights& tw = ws.byPhase[phase];
 
     // 4. Material.
@@ -282,18 +298,18 @@ int Evaluator::evaluate() {
     // 6. Pawn structure.  5. Attack lists: with one king a side and no more pieces than the lists
     // hold (always so in play), one pass per colour sums their terms; otherwise the lists are built
     // and the terms summed from them below.
-    score += evaluatePawnStructure();
+    score += evaluatePawnStructure<BUILTIN>();
     const Bitboard listed[2] = {bb[WHITE_KNIGHT] | bb[WHITE_BISHOP] | bb[WHITE_ROOK] | bb[WHITE_QUEEN],
                                 bb[BLACK_KNIGHT] | bb[BLACK_BISHOP] | bb[BLACK_ROOK] | bb[BLACK_QUEEN]};
     const bool singlePass = !alwaysBuildLists && popCount(bb[WHITE_KING]) == 1 &&
                             popCount(bb[BLACK_KING]) == 1 && popCount(listed[0]) <= MAX_ATTACKERS &&
                             popCount(listed[1]) <= MAX_ATTACKERS;
-    PiecePass pass[2];
+    PiecePass<BUILTIN> pass[2];
     if (singlePass) {
         const Bitboard empty = bb[EMPTY_SQUARES], pawnsOnlyEmpty = ~pawns;
         for (int c = 0; c < 2; ++c) {
             const int e = c ^ 1;
-            PiecePass& pp = pass[c];
+            PiecePass<BUILTIN>& pp = pass[c];
             pp.empty = empty;
             pp.pawnsOnlyEmpty = pawnsOnlyEmpty;
             pp.notOwn = ~bb[colorPieces(c)];
@@ -301,10 +317,10 @@ int Evaluator::evaluate() {
             pp.holes = pawnHoles[e];
             pp.zone = MOVEGEN_MASK_KING[lowestSquare(bb[colorKing(e)])];
             pp.covered = pawnAttacks[c];
-            pp.add<KNIGHT>(bb[8 * c + KNIGHT]);
-            pp.add<BISHOP>(bb[8 * c + BISHOP]);
-            pp.add<ROOK>(bb[8 * c + ROOK]);
-            pp.add<QUEEN>(bb[8 * c + QUEEN]);
+            pp.template add<KNIGHT>(bb[8 * c + KNIGHT]);
+            pp.template add<BISHOP>(bb[8 * c + BISHOP]);
+            pp.template add<ROOK>(bb[8 * c + ROOK]);
+            pp.template add<QUEEN>(bb[8 * c + QUEEN]);
             pieceAttacks[c] = pp.attacks;
             attackerCount[c] = pp.count;
         }
@@ -347,7 +363,7 @@ int Evaluator::evaluate() {
             Bitboard zone = MOVEGEN_MASK_KING[k];
             int egPart = ws.kingZonePawnEg * popCount(pawns & zone) +
                          ws.kingCentreEg * ((2 * f - 7) * (2 * f - 7) + (2 * r - 7) * (2 * r - 7));
-            int safety = kingShelter(c, f, wp, bp) +
+            int safety = kingShelter<BUILTIN>(c, f, wp, bp) +
                          ws.kingZoneAttackedSquare * popCount(zone & (pawnAttacks[e] | pieceAttacks[e]));
             int attackers = 0, xrayAttackers = 0;
             if (singlePass) {
@@ -446,3 +462,6 @@ int Evaluator::evaluate() {
     }
     return score + sideScore[0] - sideScore[1];
 }
+
+template int Evaluator::evaluateWith<true>();
+template int Evaluator::evaluateWith<false>();

@@ -91,6 +91,9 @@ class Evaluator {
 
     // The static evaluation, White's point of view.
     int evaluate();
+    // The same with the built-in weights compiled in (BUILTIN) or read from the active set; evaluate()
+    // takes the first while the active set is the built-in one. Both give the same values then.
+    template <bool BUILTIN> int evaluateWith();
     // Positions with nothing but kings and pawns (called by evaluate()).
     int evaluatePawnEnding();
 
@@ -113,9 +116,10 @@ class Evaluator {
     // Pieces used by the evaluation internals; public so that the feature listing and tests reach them.
     int computePhase() const;
     void buildAttackLists();
+    template <bool BUILTIN>
     int evaluatePawnStructure(); // the pawn hash step: fills the four pawn pairs, returns the taper
     // Shelter and storm terms of the colour's king on the file (through shelterCache).
-    int kingShelter(int colour, int file, Bitboard whitePawns, Bitboard blackPawns);
+    template <bool BUILTIN> int kingShelter(int colour, int file, Bitboard whitePawns, Bitboard blackPawns);
     void fillPawnSets(); // fills the four pawn pairs from the board's pawns
 
   private:

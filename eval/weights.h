@@ -176,6 +176,8 @@ extern EvalWeights activeWeights;
 // Counts the sets made active: an evaluator whose caches hold scores of an older set clears them
 // (Evaluator::syncWeights).
 extern unsigned activeWeightsGeneration;
+// The active set equals the built-in set (the evaluation then takes its compiled-in path).
+extern bool activeWeightsBuiltIn;
 
 // Makes a set active: copies it, rebuilds its derived tables and the knight tables.
 void useWeights(const EvalWeights& weights);

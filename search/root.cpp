@@ -7,6 +7,7 @@
 #include "core/board.h"
 #include "core/movetext.h"
 #include "eval/evaluator.h"
+#include "eval/weights.h"
 #include "knowledge/tablebase.h"
 #include "search/pvtable.h"
 #include "search/searcher.h"
@@ -20,6 +21,10 @@ void Searcher::prepareSearch() {
     hashGeneration = (hashGeneration + 1) % 16;
     std::memset(static_cast<void*>(pvTable), 0, sizeof(Move) * MAX_SEARCH_PLY * MAX_SEARCH_PLY);
     rootPly = board->ply;
+    if (evalCacheWeights != activeWeightsGeneration) {
+        evalCacheWeights = activeWeightsGeneration;
+        std::fill(evalCache, evalCache + EVAL_CACHE_ENTRIES, EvalCacheEntry{});
+    }
 }
 
 void Searcher::startClock(std::int64_t limitMicroseconds, std::int64_t extraMicroseconds) {
@@ -72,8 +77,8 @@ void Searcher::reportRoot(int depth, int bound, ThinkingCallback report) {
     copyPvRow(pvTable, 0, 1, 0);
     reportBound = bound;
     if (report)
-        report(depth, rootScores[0], helpers ? nodes + helpers->runningNodes() : nodes, pvTable[0], (unsigned long long)((now() - startTime) / 1000),
-               maxPly - rootPly, tbHits);
+        report(depth, rootScores[0], helpers ? nodes + helpers->runningNodes() : nodes, pvTable[0],
+               (unsigned long long)((now() - startTime) / 1000), maxPly - rootPly, tbHits);
     if (stopScore != 0 && rootScores[0] >= stopScore) aborted.store(true);
 }
 
@@ -129,7 +134,8 @@ void Searcher::iterate(int maxDepth, bool timed, ThinkingCallback report, std::o
                     if (prev > alpha)
                         upper = std::min(prev + ASP_DIFF[0], cap);
                     else
-                        upper = std::min(alpha + (upperFails == 0 ? 1 : ASP_DIFF[std::min(upperFails, 3) - 1]), cap);
+                        upper = std::min(
+                            alpha + (upperFails == 0 ? 1 : ASP_DIFF[std::min(upperFails, 3) - 1]), cap);
                     if (trace) *trace << " Aspiration search " << lower << ':' << upper << std::flush;
                     const int s = -search(-upper, -lower, (d - 1 + extraDepth) * 16, nullptr, false);
                     if (s <= lower && i == 0 && timeLimitActive.load()) {
@@ -201,8 +207,8 @@ void Searcher::iterate(int maxDepth, bool timed, ThinkingCallback report, std::o
                 reportRoot(d, bound, report);
             }
             if (trace)
-                *trace << " new position " << position << " Nodes so far " << nodes << " Time elapsed (us): "
-                       << (now() - startTime) / 1000 << '\n';
+                *trace << " new position " << position << " Nodes so far " << nodes
+                       << " Time elapsed (us): " << (now() - startTime) / 1000 << '\n';
             clearPvRow(pvTable, 1, 0);
 
             if (alpha >= cap) break; // a fastest possible mate
