@@ -10,55 +10,14 @@ namespace {
 
 constexpr uchar LISTED_TYPES[4] = {KNIGHT, BISHOP, ROOK, QUEEN};
 
-// Every weight the evaluation tapers as a whole, already tapered for each phase 0-62: one load
-// instead of two multiplications and a division per term.
-struct TaperedWeights {
-    int material[8];
-    int unprotected[8];
-    int passerStopAttacked, passerStopOccupied, rookBehindPasser;
-    int knightOutpost, knightOutpostDefended, knightPerBlockedPawn;
-    int bishopPair, bishopOwnBlockedPawn, bishopOwnStoppedPawn, bishopEnemyBlockedPawn, bishopEnemyPawn;
-    int rookSeventhRank, rookNoOwnPawnAhead, rookOpenFile;
-    int squareControlled, squareControlledTwice;
-};
-
-struct TaperedTable {
-    TaperedWeights byPhase[GAMEPHASE_MAX + 1];
-};
-
-constexpr TaperedTable makeTaperedTable() {
-    TaperedTable table{};
-    for (int phase = 0; phase <= GAMEPHASE_MAX; ++phase) {
-        auto tapered = [phase](Weight w) {
-            return (w.mg * phase + w.eg * (GAMEPHASE_MAX - phase)) / GAMEPHASE_MAX;
-        };
-        TaperedWeights& t = table.byPhase[phase];
-        for (int type = 0; type < 8; ++type) {
-            t.material[type] = tapered({PIECE_VALUES_MG[type], PIECE_VALUES_EG[type]});
-            t.unprotected[type] =
-                tapered({PIECE_UNPROTECTED_BONUS_MG[type], PIECE_UNPROTECTED_BONUS_EG[type]});
-        }
-        t.passerStopAttacked = tapered(PASSER_STOP_ATTACKED);
-        t.passerStopOccupied = tapered(PASSER_STOP_OCCUPIED);
-        t.rookBehindPasser = tapered(ROOK_BEHIND_PASSER);
-        t.knightOutpost = tapered(KNIGHT_OUTPOST);
-        t.knightOutpostDefended = tapered(KNIGHT_OUTPOST_DEFENDED);
-        t.knightPerBlockedPawn = tapered(KNIGHT_PER_BLOCKED_PAWN);
-        t.bishopPair = tapered(BISHOP_PAIR);
-        t.bishopOwnBlockedPawn = tapered(BISHOP_OWN_BLOCKED_PAWN);
-        t.bishopOwnStoppedPawn = tapered(BISHOP_OWN_STOPPED_PAWN);
-        t.bishopEnemyBlockedPawn = tapered(BISHOP_ENEMY_BLOCKED_PAWN);
-        t.bishopEnemyPawn = tapered(BISHOP_ENEMY_PAWN);
-        t.rookSeventhRank = tapered(ROOK_SEVENTH_RANK);
-        t.rookNoOwnPawnAhead = tapered(ROOK_NO_OWN_PAWN_AHEAD);
-        t.rookOpenFile = tapered(ROOK_OPEN_FILE);
-        t.squareControlled = tapered(SQUARE_CONTROLLED);
-        t.squareControlledTwice = tapered(SQUARE_CONTROLLED_TWICE);
-    }
-    return table;
+// The weights the evaluation reads: the built-in set is a constant the compiler folds into the code
+// (weights of 0 drop their terms), any other set is read from activeWeights.
+template <bool BUILTIN> inline const EvalWeights& weightsFor() {
+    if constexpr (BUILTIN)
+        return BUILTIN_WEIGHTS;
+    else
+        return activeWeights;
 }
-
-constexpr TaperedTable TAPERED = makeTaperedTable();
 
 template <int TYPE> inline Bitboard attacksOf(int square, Bitboard empty) {
     if constexpr (TYPE == KNIGHT)
@@ -84,7 +43,7 @@ template <int TYPE> inline Bitboard linesOf(int square) {
 // One pass over a colour's knights, bishops, rooks and queens that sums what the attack lists give
 // the evaluation: mobility, control of the enemy's pawn holes, and the pressure on the zone of the
 // enemy king. Every term is a sum or a union over the pieces, so the order of the pass is free.
-struct PiecePass {
+template <bool BUILTIN> struct PiecePass {
     // Inputs.
     Bitboard empty, pawnsOnlyEmpty;
     Bitboard notOwn;  // squares without a piece of the colour
@@ -105,8 +64,9 @@ struct PiecePass {
             attacks |= a;
             ++count;
             const Bitboard m = a & notOwn;
-            mobility += PIECE_NORMAL_MOBILITY_BONUS[TYPE] * SQUARE_ROOTS[popCount(m)] +
-                        PIECE_SAFE_MOBILITY_BONUS[TYPE] * SQUARE_ROOTS[popCount(m & safe)];
+            const EvalWeights& ws = weightsFor<BUILTIN>();
+            mobility += ws.normalMobilityByType[TYPE] * SQUARE_ROOTS[popCount(m)] +
+                        ws.safeMobilityByType[TYPE] * SQUARE_ROOTS[popCount(m & safe)];
             const Bitboard h = holes & a;
             twice |= covered & h;
             covered |= h;
@@ -115,7 +75,7 @@ struct PiecePass {
             if (const Bitboard hit = zone & a) {
                 ++kingAttackers;
                 ++kingXrayAttackers;
-                kingHitBonus += popCount(hit) * KING_SAFETY_PIECE_ATTACKING_BONUS[TYPE];
+                kingHitBonus += popCount(hit) * weightsFor<BUILTIN>().kingAttackByType[TYPE];
             } else if constexpr (TYPE != KNIGHT) {
                 // The x-ray set lies on the piece's lines: a zone off them needs no lookup.
                 if ((zone & linesOf<TYPE>(square)) && (zone & attacksOf<TYPE>(square, pawnsOnlyEmpty)))
@@ -183,25 +143,26 @@ void Evaluator::fillPawnSets() {
 
 namespace {
 
-int weakPawnScore(const WeakPawns& w, bool endgame) {
+int weakPawnScore(const EvalWeights& ws, const WeakPawns& w, bool endgame) {
     auto pick = [endgame](Weight x) { return endgame ? x.eg : x.mg; };
-    return pick(DOUBLED_PAWN) * w.doubled + pick(BACKWARD_PAWN) * w.backward +
-           pick(ISOLATED_PAWN) * w.isolated + pick(BACKWARD_OPEN_PAWN) * w.backwardOpen;
+    return pick(ws.doubledPawn) * w.doubled + pick(ws.backwardPawn) * w.backward +
+           pick(ws.isolatedPawn) * w.isolated + pick(ws.backwardOpenPawn) * w.backwardOpen;
 }
 
-int passedPawnScore(int colour, Bitboard passed, Bitboard ownPawnAttacks, bool endgame) {
+int passedPawnScore(const EvalWeights& ws, int colour, Bitboard passed, Bitboard ownPawnAttacks,
+                    bool endgame) {
     int n = popCount(passed);
     int defended = popCount(passed & ownPawnAttacks);
     if (endgame)
-        return PASSED_PAWN.eg * n + PASSED_PAWN_DEFENDED.eg * defended +
-               sumByRelativeRank(colour, passed, PASSED_PAWN_RANK_BONUS_EG);
-    return PASSED_PAWN.mg * n + PASSED_PAWN_DEFENDED.mg * defended +
-           sumByRelativeRank(colour, passed, PASSED_PAWN_RANK_BONUS_MG);
+        return ws.passedPawn.eg * n + ws.passedPawnDefended.eg * defended +
+               sumByRelativeRank(colour, passed, ws.passedPawnRankBonusEg);
+    return ws.passedPawn.mg * n + ws.passedPawnDefended.mg * defended +
+           sumByRelativeRank(colour, passed, ws.passedPawnRankBonusMg);
 }
 
 } // namespace
 
-int Evaluator::evaluatePawnStructure() {
+template <bool BUILTIN> int Evaluator::evaluatePawnStructure() {
     Bitboard wp = board->bitboards[WHITE_PAWN];
     Bitboard bp = board->bitboards[BLACK_PAWN];
     // Without pawns there is little to compute, and the table keeps no such entry (a zeroed entry
@@ -228,17 +189,20 @@ int Evaluator::evaluatePawnStructure() {
         WeakPawns weakWhite = countWeakPawns(WHITE, wp, bp, s);
         WeakPawns weakBlack = countWeakPawns(BLACK, wp, bp, s);
         SpaceSums space = computeSpaceSums(wp | bp);
-        int spaceMg = SPACE_S1.mg * space.s1() + SPACE_S2.mg * space.s2() + SPACE_S3.mg * space.s3() +
-                      SPACE_S4.mg * space.s4();
-        int spaceEg = SPACE_S1.eg * space.s1() + SPACE_S2.eg * space.s2() + SPACE_S3.eg * space.s3() +
-                      SPACE_S4.eg * space.s4();
-        int fullMg = weakPawnScore(weakWhite, false) - weakPawnScore(weakBlack, false) +
-                     passedPawnScore(WHITE, s.passed[0], s.attacks[0], false) -
-                     passedPawnScore(BLACK, s.passed[1], s.attacks[1], false) + spaceMg;
-        int fullEg = weakPawnScore(weakWhite, true) - weakPawnScore(weakBlack, true) +
-                     passedPawnScore(WHITE, s.passed[0], s.attacks[0], true) -
-                     passedPawnScore(BLACK, s.passed[1], s.attacks[1], true) + spaceEg +
-                     PAWN_HOLE.eg * (popCount(s.holes[0]) - popCount(s.holes[1]));
+        const EvalWeights& ws = weightsFor<BUILTIN>();
+        int spaceMg = ws.spaceS1.mg * space.s1() + ws.spaceS2.mg * space.s2() + ws.spaceS3.mg * space.s3() +
+                      ws.spaceS4.mg * space.s4();
+        int spaceEg = ws.spaceS1.eg * space.s1() + ws.spaceS2.eg * space.s2() + ws.spaceS3.eg * space.s3() +
+                      ws.spaceS4.eg * space.s4();
+        const int holes = popCount(s.holes[0]) - popCount(s.holes[1]);
+        int fullMg = weakPawnScore(ws, weakWhite, false) - weakPawnScore(ws, weakBlack, false) +
+                     passedPawnScore(ws, WHITE, s.passed[0], s.attacks[0], false) -
+                     passedPawnScore(ws, BLACK, s.passed[1], s.attacks[1], false) + spaceMg +
+                     ws.pawnHole.mg * holes;
+        int fullEg = weakPawnScore(ws, weakWhite, true) - weakPawnScore(ws, weakBlack, true) +
+                     passedPawnScore(ws, WHITE, s.passed[0], s.attacks[0], true) -
+                     passedPawnScore(ws, BLACK, s.passed[1], s.attacks[1], true) + spaceEg +
+                     ws.pawnHole.eg * holes;
         // The table keeps 16-bit scores; use the stored values so hits and misses agree.
         std::int16_t storedMg = std::int16_t(fullMg), storedEg = std::int16_t(fullEg);
         if (entry) {
@@ -259,7 +223,7 @@ int Evaluator::evaluatePawnStructure() {
     return (gamePhase * mg + (GAMEPHASE_MAX - gamePhase) * eg) / GAMEPHASE_MAX;
 }
 
-int Evaluator::kingShelter(int c, int f, Bitboard wp, Bitboard bp) {
+template <bool BUILTIN> int Evaluator::kingShelter(int c, int f, Bitboard wp, Bitboard bp) {
     ShelterEntry& entry = shelterCache[c][f];
     if (entry.filled && entry.whitePawns == wp && entry.blackPawns == bp) return entry.value;
     const int e = c ^ 1;
@@ -287,13 +251,20 @@ int Evaluator::kingShelter(int c, int f, Bitboard wp, Bitboard bp) {
             enemyStorm += 6 - relativeRank(c, sq);
         }
     }
-    const int value = KING_FILE_NO_OWN_PAWN * filesNoOwn + KING_OWN_SHELTER * ownShelter +
-                      KING_ENEMY_STORM * enemyStorm + KING_FILE_NO_ENEMY_PAWN * filesNoEnemy;
+    const EvalWeights& ws = weightsFor<BUILTIN>();
+    const int value = ws.kingFileNoOwnPawn * filesNoOwn + ws.kingOwnShelter * ownShelter +
+                      ws.kingEnemyStorm * enemyStorm + ws.kingFileNoEnemyPawn * filesNoEnemy;
     entry = {wp, bp, value, true};
     return value;
 }
 
 int Evaluator::evaluate() {
+    if (!activeWeightsBuiltIn) [[unlikely]]
+        return evaluateWith<false>();
+    return evaluateWith<true>();
+}
+
+template <bool BUILTIN> int Evaluator::evaluateWith() {
     const Bitboard* bb = board->bitboards;
     Bitboard wp = bb[WHITE_PAWN], bp = bb[BLACK_PAWN];
     Bitboard pawns = wp | bp;
@@ -316,7 +287,8 @@ int Evaluator::evaluate() {
     // 3. Phase.
     gamePhase = computePhase();
     const int phase = gamePhase;
-    const TaperedWeights& tw = TAPERED.byPhase[phase];
+    const EvalWeights& ws = weightsFor<BUILTIN>();
+    const TaperedWeights& tw = ws.byPhase[phase];
 
     // 4. Material.
     int score = 0;
@@ -328,18 +300,18 @@ int Evaluator::evaluate() {
     // 6. Pawn structure.  5. Attack lists: with one king a side and no more pieces than the lists
     // hold (always so in play), one pass per colour sums their terms; otherwise the lists are built
     // and the terms summed from them below.
-    score += evaluatePawnStructure();
+    score += evaluatePawnStructure<BUILTIN>();
     const Bitboard listed[2] = {bb[WHITE_KNIGHT] | bb[WHITE_BISHOP] | bb[WHITE_ROOK] | bb[WHITE_QUEEN],
                                 bb[BLACK_KNIGHT] | bb[BLACK_BISHOP] | bb[BLACK_ROOK] | bb[BLACK_QUEEN]};
     const bool singlePass = !alwaysBuildLists && popCount(bb[WHITE_KING]) == 1 &&
                             popCount(bb[BLACK_KING]) == 1 && popCount(listed[0]) <= MAX_ATTACKERS &&
                             popCount(listed[1]) <= MAX_ATTACKERS;
-    PiecePass pass[2];
+    PiecePass<BUILTIN> pass[2];
     if (singlePass) {
         const Bitboard empty = bb[EMPTY_SQUARES], pawnsOnlyEmpty = ~pawns;
         for (int c = 0; c < 2; ++c) {
             const int e = c ^ 1;
-            PiecePass& pp = pass[c];
+            PiecePass<BUILTIN>& pp = pass[c];
             pp.empty = empty;
             pp.pawnsOnlyEmpty = pawnsOnlyEmpty;
             pp.notOwn = ~bb[colorPieces(c)];
@@ -347,10 +319,10 @@ int Evaluator::evaluate() {
             pp.holes = pawnHoles[e];
             pp.zone = MOVEGEN_MASK_KING[lowestSquare(bb[colorKing(e)])];
             pp.covered = pawnAttacks[c];
-            pp.add<KNIGHT>(bb[8 * c + KNIGHT]);
-            pp.add<BISHOP>(bb[8 * c + BISHOP]);
-            pp.add<ROOK>(bb[8 * c + ROOK]);
-            pp.add<QUEEN>(bb[8 * c + QUEEN]);
+            pp.template add<KNIGHT>(bb[8 * c + KNIGHT]);
+            pp.template add<BISHOP>(bb[8 * c + BISHOP]);
+            pp.template add<ROOK>(bb[8 * c + ROOK]);
+            pp.template add<QUEEN>(bb[8 * c + QUEEN]);
             pieceAttacks[c] = pp.attacks;
             attackerCount[c] = pp.count;
         }
@@ -391,10 +363,10 @@ int Evaluator::evaluate() {
             int k = lowestSquare(kingSet);
             int f = k & 7, r = k >> 3;
             Bitboard zone = MOVEGEN_MASK_KING[k];
-            int egPart = KING_ZONE_PAWN_EG * popCount(pawns & zone) - (2 * f - 7) * (2 * f - 7) -
-                         (2 * r - 7) * (2 * r - 7);
-            int safety = kingShelter(c, f, wp, bp) +
-                         KING_ZONE_ATTACKED_SQUARE * popCount(zone & (pawnAttacks[e] | pieceAttacks[e]));
+            int egPart = ws.kingZonePawnEg * popCount(pawns & zone) +
+                         ws.kingCentreEg * ((2 * f - 7) * (2 * f - 7) + (2 * r - 7) * (2 * r - 7));
+            int safety = kingShelter<BUILTIN>(c, f, wp, bp) +
+                         ws.kingZoneAttackedSquare * popCount(zone & (pawnAttacks[e] | pieceAttacks[e]));
             int attackers = 0, xrayAttackers = 0;
             if (singlePass) {
                 attackers = pass[e].kingAttackers;
@@ -405,16 +377,16 @@ int Evaluator::evaluate() {
                     Bitboard hit = zone & attackList[e][j];
                     if (hit) {
                         ++attackers;
-                        safety += popCount(hit) * KING_SAFETY_PIECE_ATTACKING_BONUS[attackerType[e][j]];
+                        safety += popCount(hit) * ws.kingAttackByType[attackerType[e][j]];
                     }
                     if (zone & xrayAttackList[e][j]) ++xrayAttackers;
                 }
             }
             int fd = f - 1 < 0 ? 1 - f : f - 1;
             int fd6 = f - 6 < 0 ? 6 - f : f - 6;
-            int mgPart = KING_ATTACKERS * attackers + KING_ATTACKERS_SQUARED * attackers * attackers +
-                         KING_XRAY_ATTACKERS * xrayAttackers + safety +
-                         KING_ADVANCED * (relativeRank(c, k) + (fd < fd6 ? fd : fd6));
+            int mgPart = ws.kingAttackers * attackers + ws.kingAttackersSquared * attackers * attackers +
+                         ws.kingXrayAttackers * xrayAttackers + safety +
+                         ws.kingAdvanced * (relativeRank(c, k) + (fd < fd6 ? fd : fd6));
             s += (egPart * (GAMEPHASE_MAX - phase) + mgPart * phase) / GAMEPHASE_MAX;
         }
 
@@ -441,8 +413,8 @@ int Evaluator::evaluate() {
             for (int j = 0; j < attackerCount[c]; ++j) {
                 Bitboard m = attackList[c][j] & ~own[c];
                 int t = attackerType[c][j];
-                s += PIECE_NORMAL_MOBILITY_BONUS[t] * SQUARE_ROOTS[popCount(m)] +
-                     PIECE_SAFE_MOBILITY_BONUS[t] * SQUARE_ROOTS[popCount(m & safe)];
+                s += ws.normalMobilityByType[t] * SQUARE_ROOTS[popCount(m)] +
+                     ws.safeMobilityByType[t] * SQUARE_ROOTS[popCount(m & safe)];
             }
         }
 
@@ -492,3 +464,6 @@ int Evaluator::evaluate() {
     }
     return score + sideScore[0] - sideScore[1];
 }
+
+template int Evaluator::evaluateWith<true>();
+template int Evaluator::evaluateWith<false>();

@@ -5,8 +5,10 @@
 #include "core/tables.h"
 #include "core/zeroed.h"
 #include "eval/pawns.h"
+#include "eval/weights.h"
 
-Evaluator::Evaluator(Board& b, unsigned int pawnTableBytes) : board(&b) {
+Evaluator::Evaluator(Board& b, unsigned int pawnTableBytes)
+    : board(&b), weightsGeneration(activeWeightsGeneration) {
     initMaterial();
     pawnTable = nullptr;
     // Out of memory while the engine is being built ends the program, as a failed new does.
@@ -39,7 +41,18 @@ void Evaluator::removePiece(int piece, int square) {
     }
 }
 
+void Evaluator::syncWeights() {
+    if (weightsGeneration == activeWeightsGeneration) return;
+    weightsGeneration = activeWeightsGeneration;
+    for (std::uint32_t i = 0; i < pawnTableSize; ++i)
+        pawnTable[i].whitePawns = PAWN_ENTRY_EMPTY;
+    for (auto& colour : shelterCache)
+        for (ShelterEntry& entry : colour)
+            entry = ShelterEntry{};
+}
+
 void Evaluator::initMaterial() {
+    syncWeights();
     pawnMaterial[0] = pawnMaterial[1] = 0;
     pieceMaterial[0] = pieceMaterial[1] = 0;
     pawnKey = 0;

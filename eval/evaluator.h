@@ -16,9 +16,7 @@ constexpr unsigned int DEFAULT_PAWN_TABLE_BYTES = 65536 * PAWN_ENTRY_BYTES;
 // A pawn table's bytes in MiB, rounded up, as the interfaces report them.
 constexpr unsigned int pawnTableMiB(std::uint64_t bytes) { return unsigned((bytes + 1048575) >> 20); }
 
-// Indexed by piece type (code & 7).
-constexpr int PIECE_VALUES_MG[8] = {0, 100, 99900, 431, 0, 466, 538, 1364};
-constexpr int PIECE_VALUES_EG[8] = {0, 129, 99900, 403, 0, 396, 713, 1317};
+// Indexed by piece type (code & 7). (The material weights are in eval/weights.h.)
 constexpr int GAMEPHASE_VALUES[8] = {0, 0, 0, 3, 0, 3, 5, 9};
 
 // Material tallies kept by moveMade/undoMove (kings count 0).
@@ -68,6 +66,7 @@ class Evaluator {
         bool filled = false;
     };
     ShelterEntry shelterCache[2][8];
+    unsigned weightsGeneration; // activeWeightsGeneration when the caches were last emptied
     // When set, evaluate() always builds the attack lists and sums their terms from them instead of
     // the single pass (same values, slower): lets tests compare the two.
     bool alwaysBuildLists = false;
@@ -79,8 +78,11 @@ class Evaluator {
     Evaluator(const Evaluator&) = delete;
     Evaluator& operator=(const Evaluator&) = delete;
 
-    // Recomputes the persistent state from the board (after setFen or a new game).
+    // Recomputes the persistent state from the board (after setFen or a new game), and clears the
+    // caches when another weight set has been made active since they were filled (syncWeights).
     void initMaterial();
+    // Empties the pawn table and the shelter cache when they may hold scores of an older weight set.
+    void syncWeights();
     // Updates the persistent state for a real move the board has just made / just taken back.
     // Reads only the move word. Every moveMade(m) is paired with undoMove(m), last in first out.
     // A piece other than a pawn that moves without capturing or promoting (castling included)
@@ -94,6 +96,9 @@ class Evaluator {
 
     // The static evaluation, White's point of view.
     int evaluate();
+    // The same with the built-in weights compiled in (BUILTIN) or read from the active set; evaluate()
+    // takes the first while the active set is the built-in one. Both give the same values then.
+    template <bool BUILTIN> int evaluateWith();
     // Positions with nothing but kings and pawns (called by evaluate()).
     int evaluatePawnEnding();
 
@@ -116,9 +121,10 @@ class Evaluator {
     // Pieces used by the evaluation internals; public so that the feature listing and tests reach them.
     int computePhase() const;
     void buildAttackLists();
+    template <bool BUILTIN>
     int evaluatePawnStructure(); // the pawn hash step: fills the four pawn pairs, returns the taper
     // Shelter and storm terms of the colour's king on the file (through shelterCache).
-    int kingShelter(int colour, int file, Bitboard whitePawns, Bitboard blackPawns);
+    template <bool BUILTIN> int kingShelter(int colour, int file, Bitboard whitePawns, Bitboard blackPawns);
     void fillPawnSets(); // fills the four pawn pairs from the board's pawns
 
   private:

@@ -25,6 +25,8 @@
 #include "frontend/numbers.h"
 #include "frontend/output.h"
 #include "frontend/tablesize.h"
+#include "frontend/weightoptions.h"
+#include "frontend/weightscommand.h"
 #include "knowledge/book.h"
 #include "knowledge/tablebase.h"
 #include "search/multipv.h"
@@ -324,6 +326,11 @@ void setThreads(std::int64_t count, const std::string&) {
              std::to_string(searchThreads.threads()));
 }
 
+void setWeights(std::int64_t, const std::string& path) {
+    std::string error;
+    if (!setWeightsFile(path, error)) note("WeightsFile refused, the weights stay as they were: " + error);
+}
+
 const UciOption OPTIONS[] = {
     {"Hash", SPIN, 1, HASH_MAX_MIB, hashMiB, setHash},
     {"Clear Hash", BUTTON, 0, 0, nullptr, clearHash},
@@ -345,6 +352,7 @@ const UciOption OPTIONS[] = {
      setThreads},
     {"MultiPV", SPIN, 1, MAX_ROOT_LINES, [] { return std::to_string(rootLines.wanted); },
      [](std::int64_t lines, const std::string&) { rootLines.wanted = int(lines); }},
+    {"WeightsFile", STRING, 0, 0, [] { return weightsFilePath; }, setWeights},
 };
 
 std::string optionLine(const UciOption& option) {
@@ -367,11 +375,25 @@ std::string optionLine(const UciOption& option) {
     }
 }
 
+} // namespace
+
+std::vector<std::string> uciOptionLines(bool withWeights) {
+    std::vector<std::string> lines;
+    for (const UciOption& option : OPTIONS)
+        lines.push_back(optionLine(option));
+    if (withWeights)
+        for (const std::string& line : weightOptionLines())
+            lines.push_back(line);
+    return lines;
+}
+
+namespace {
+
 void sendIdentity() {
     send(std::string("id name ") + ENGINE_NAME);
     send(std::string("id author ") + ENGINE_AUTHOR);
-    for (const UciOption& option : OPTIONS)
-        send(optionLine(option));
+    for (const std::string& line : uciOptionLines(TUNING_BUILD))
+        send(line);
     send("uciok");
 }
 
@@ -399,6 +421,15 @@ void setOption(const std::vector<Word>& words, const std::string& line) {
     const UciOption* option = nullptr;
     for (const UciOption& o : OPTIONS)
         if (lowerCase(o.name) == lowerCase(name)) option = &o;
+    if (!option && TUNING_BUILD) {
+        std::int64_t number = 0;
+        std::string error;
+        if (!parseInteger(value, INT64_MIN, INT64_MAX, number))
+            note(name + " needs a number, not " + shown(value));
+        else if (!setWeightOption(name, number, error))
+            note(error);
+        return;
+    }
     if (!option) {
         note("no option " + shown(name));
         return;

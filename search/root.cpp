@@ -7,6 +7,7 @@
 #include "core/board.h"
 #include "core/movetext.h"
 #include "eval/evaluator.h"
+#include "eval/weights.h"
 #include "knowledge/tablebase.h"
 #include "search/multipv.h"
 #include "search/pvtable.h"
@@ -35,6 +36,10 @@ void Searcher::prepareSearch() {
     hashTableUsed = true;
     rootPly = board->ply;
     reportLine = 0;
+    if (evalCacheWeights != activeWeightsGeneration) {
+        evalCacheWeights = activeWeightsGeneration;
+        std::fill(evalCache, evalCache + EVAL_CACHE_ENTRIES, EvalCacheEntry{});
+    }
 }
 
 void Searcher::startClock(std::int64_t limitMicroseconds, std::int64_t extraMicroseconds) {

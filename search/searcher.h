@@ -67,8 +67,10 @@ class Searcher {
     std::uint64_t hashMask = 0;
 
     // The evaluation depends on the position alone, and a search meets the same positions again
-    // (each iteration, transpositions): their scores are kept here by key.
+    // (each iteration, transpositions): their scores are kept here by key. prepareSearch empties the
+    // cache when another weight set has been made active since it was filled.
     EvalCacheEntry* evalCache;
+    unsigned evalCacheWeights = 0; // activeWeightsGeneration of the scores in evalCache
 
     // Per-ply rows indexed by the board's game ply, and the history counters.
     Move (*moveLists)[MAX_MOVES];

@@ -1,0 +1,333 @@
+// The named weights: the list covers the whole set, the text format reads back what it prints and
+// refuses bad files with file, line and reason, and a set made active reaches every evaluation path,
+// cached pawn and shelter terms included.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/board.h"
+#include "eval/evaluator.h"
+#include "eval/knighttables.h"
+#include "eval/weightfile.h"
+#include "eval/weightlist.h"
+#include "eval/weights.h"
+#include "evaltestutil.h"
+
+namespace {
+
+std::string printed(const EvalWeights& set) {
+    std::ostringstream out;
+    printWeights(out, set);
+    return out.str();
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+bool sameSet(const EvalWeights& a, const EvalWeights& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A set that differs from the built-in one in every value, for telling "left alone" from "read".
+EvalWeights otherSet() {
+    EvalWeights set = BUILTIN_WEIGHTS;
+    for (int i = 0; i < WEIGHT_LIST_SIZE; ++i)
+        for (int v = 0; v < weightValueCount(WEIGHT_LIST[i].shape); ++v)
+            weightValues(set, WEIGHT_LIST[i])[v] += 1;
+    deriveTables(set);
+    return set;
+}
+
+// Tests that change the active set put the built-in set back.
+class ActiveWeightsTest : public ::testing::Test {
+  protected:
+    void TearDown() override { useWeights(BUILTIN_WEIGHTS); }
+};
+
+} // namespace
+
+// Every value of a set is named exactly once, with a range that holds the built-in value; what no
+// weight names is one of the rank tables' unused ranks, which stay 0. A field added to the set
+// without a list entry fails here.
+TEST(WeightList, NamesEveryValueOfTheSetOnce) {
+    constexpr std::size_t VALUES = offsetof(EvalWeights, byPhase) / sizeof(int);
+    std::vector<int> named(VALUES, 0);
+    std::set<std::string> names, valueNames;
+    for (int i = 0; i < WEIGHT_LIST_SIZE; ++i) {
+        const WeightInfo& info = WEIGHT_LIST[i];
+        EXPECT_TRUE(names.insert(info.name).second) << info.name;
+        EXPECT_EQ(info.offset % sizeof(int), 0u) << info.name;
+        EXPECT_LT(info.min, info.max) << info.name;
+        for (int v = 0; v < weightValueCount(info.shape); ++v) {
+            const std::size_t index = info.offset / sizeof(int) + std::size_t(v);
+            ASSERT_LT(index, VALUES) << info.name;
+            ++named[index];
+            const int value = weightValues(BUILTIN_WEIGHTS, info)[v];
+            EXPECT_GE(value, info.min) << weightValueName(info, v);
+            EXPECT_LE(value, info.max) << weightValueName(info, v);
+            // Option names are compared without letter case.
+            std::string upper = weightValueName(info, v);
+            for (char& c : upper)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+            EXPECT_TRUE(valueNames.insert(upper).second) << upper;
+        }
+    }
+    const int* all = reinterpret_cast<const int*>(&BUILTIN_WEIGHTS);
+    int unnamed = 0;
+    for (std::size_t i = 0; i < VALUES; ++i) {
+        EXPECT_LE(named[i], 1) << "value " << i << " named twice";
+        if (named[i] == 0) {
+            ++unnamed;
+            EXPECT_EQ(all[i], 0) << "value " << i << " has no name";
+        }
+    }
+    EXPECT_EQ(unnamed, 3 * 3) << "ranks 0, 1 and 7 of the three rank tables";
+}
+
+TEST(WeightList, ValueNames) {
+    const struct {
+        const char* weight;
+        int index;
+        const char* name;
+    } cases[] = {
+        {"KING_ADVANCED", 0, "KING_ADVANCED"},
+        {"BISHOP_PAIR", 1, "BISHOP_PAIR_EG"},
+        {"PIECE_VALUES_MG", 0, "PIECE_VALUES_MG_PAWN"},
+        {"PIECE_VALUES_EG", 4, "PIECE_VALUES_EG_QUEEN"},
+        {"PIECE_SAFE_MOBILITY_BONUS", 0, "PIECE_SAFE_MOBILITY_BONUS_KNIGHT"},
+        {"PASSED_PAWN_RANK_BONUS_EG", 0, "PASSED_PAWN_RANK_BONUS_EG_RANK3"},
+        {"PASSED_PAWN_RANK_BONUS_PAWNEG", 4, "PASSED_PAWN_RANK_BONUS_PAWNEG_RANK7"},
+        {"PAWNEG_SPACE", 3, "PAWNEG_SPACE_S4"},
+    };
+    for (const auto& c : cases) {
+        const WeightInfo* info = findWeight(c.weight);
+        ASSERT_NE(info, nullptr) << c.weight;
+        EXPECT_EQ(weightValueName(*info, c.index), c.name);
+    }
+    EXPECT_EQ(findWeight("bishop_pair"), nullptr) << "names in files keep their letter case";
+    // The table values sit where the evaluation reads them.
+    EXPECT_EQ(weightValues(BUILTIN_WEIGHTS, *findWeight("PASSED_PAWN_RANK_BONUS_EG"))[4], 217);
+    EXPECT_EQ(BUILTIN_WEIGHTS.passedPawnRankBonusEg[6], 217);
+    EXPECT_EQ(BUILTIN_WEIGHTS.safeMobilityByType[QUEEN], 4);
+    EXPECT_EQ(BUILTIN_WEIGHTS.byPhase[GAMEPHASE_MAX].material[KNIGHT], 431);
+    EXPECT_EQ(BUILTIN_WEIGHTS.byPhase[31].material[KNIGHT], 417);
+}
+
+// The printed set reads back to the very same set, derived tables included, whatever it was read
+// over; comments, blank lines, other blanks, "+" signs and any order read the same.
+TEST(WeightFile, PrintedSetReadsBackIdentically) {
+    const std::string text = printed(BUILTIN_WEIGHTS);
+    EvalWeights set = otherSet();
+    std::string error;
+    std::istringstream in(text);
+    ASSERT_TRUE(readWeights(in, "w.txt", set, error)) << error;
+    EXPECT_TRUE(sameSet(set, BUILTIN_WEIGHTS));
+
+    std::vector<std::string> lines = splitLines(text);
+    std::vector<std::string> reordered(lines.rbegin(), lines.rend());
+    reordered.insert(reordered.begin() + 3, "   # an indented comment");
+    reordered.insert(reordered.begin() + 5, "");
+    for (std::string& line : reordered) {
+        if (line.rfind("KING_ATTACKERS ", 0) == 0) line = "\tKING_ATTACKERS\t+62\t# tabs and a plus";
+        line += "\r";
+    }
+    set = otherSet();
+    std::istringstream varied(joinLines(reordered));
+    ASSERT_TRUE(readWeights(varied, "w.txt", set, error)) << error;
+    EXPECT_TRUE(sameSet(set, BUILTIN_WEIGHTS));
+
+    // Another set prints and reads back as itself too.
+    const EvalWeights other = otherSet();
+    std::istringstream otherText(printed(other));
+    ASSERT_TRUE(readWeights(otherText, "w.txt", set, error)) << error;
+    EXPECT_TRUE(sameSet(set, other));
+}
+
+// Each kind of bad file is refused with "FILE:LINE: reason", and the set is left as it was.
+TEST(WeightFile, BadFilesAreRefusedWithFileLineAndReason) {
+    const std::vector<std::string> good = splitLines(printed(BUILTIN_WEIGHTS));
+    auto lineOf = [&good](const std::string& weight) {
+        for (std::size_t i = 0; i < good.size(); ++i)
+            if (good[i].rfind(weight + " ", 0) == 0) return int(i);
+        ADD_FAILURE() << weight;
+        return 0;
+    };
+    const int end = int(good.size()); // the line after the last
+    const struct {
+        const char* weight;      // the weight whose line is replaced (nullptr: a line is added at the end)
+        const char* replacement; // nullptr: the line is left out
+        int line;                // the line reported, counted from 1; 0: the replaced line's
+        const char* reason;
+    } cases[] = {
+        {"BISHOP_PAIRS_X", nullptr, 0, nullptr}, // placeholder skipped below
+        {"BISHOP_PAIR", "BISHOP_PAIRS 6 60", 0, "unknown weight 'BISHOP_PAIRS'"},
+        {"BISHOP_PAIR", "bishop_pair 6 60", 0, "unknown weight 'bishop_pair'"},
+        {"BISHOP_PAIR", "BISHOP_PAIR 6", 0, "BISHOP_PAIR needs 2 values, not 1"},
+        {"BISHOP_PAIR", "BISHOP_PAIR 6 60 # 7", 0, nullptr}, // a comment is no value: accepted
+        {"KING_ADVANCED", "KING_ADVANCED -7 0", 0, "KING_ADVANCED needs 1 value, not 2"},
+        {"KING_ADVANCED", "KING_ADVANCED", 0, "KING_ADVANCED needs 1 value, not 0"},
+        {"BISHOP_PAIR", "BISHOP_PAIR 6 6x", 0, "BISHOP_PAIR_EG: '6x' is no whole number"},
+        {"KING_ADVANCED", "KING_ADVANCED -7.5", 0, "KING_ADVANCED: '-7.5' is no whole number"},
+        {"KING_ADVANCED", "KING_ADVANCED +", 0, "KING_ADVANCED: '+' is no whole number"},
+        {"KING_ADVANCED", "KING_ADVANCED +-7", 0, "KING_ADVANCED: '+-7' is no whole number"},
+        {"KING_ADVANCED", "KING_ADVANCED 0x10", 0, "KING_ADVANCED: '0x10' is no whole number"},
+        {"PIECE_VALUES_MG", "PIECE_VALUES_MG 100 431 466 538 3001", 0,
+         "PIECE_VALUES_MG_QUEEN: 3001 is out of the range 0 to 3000"},
+        {"KING_CENTRE_EG", "KING_CENTRE_EG -21", 0, "KING_CENTRE_EG: -21 is out of the range -20 to 20"},
+        {"KING_ADVANCED", "KING_ADVANCED 99999999999999999999999", 0,
+         "KING_ADVANCED: 99999999999999999999999 is out of the range -100 to 100"},
+        {"KING_ADVANCED", nullptr, end, "end of file without weight KING_ADVANCED"},
+        {nullptr, "BISHOP_PAIR 6 60", end + 1, nullptr}, // filled in below: given twice
+    };
+    for (const auto& c : cases) {
+        if (c.weight && !c.replacement && !c.reason && c.line == 0) continue;
+        std::vector<std::string> lines = good;
+        int line = c.line;
+        std::string reason = c.reason ? c.reason : "";
+        if (!c.weight) {
+            lines.push_back(c.replacement);
+            reason =
+                "BISHOP_PAIR given again (first on line " + std::to_string(lineOf("BISHOP_PAIR") + 1) + ")";
+        } else {
+            const int at = lineOf(c.weight);
+            if (line == 0) line = at + 1;
+            if (c.replacement)
+                lines[std::size_t(at)] = c.replacement;
+            else
+                lines.erase(lines.begin() + at);
+        }
+        SCOPED_TRACE(c.replacement ? c.replacement : "without " + std::string(c.weight));
+        EvalWeights set = otherSet();
+        std::string error;
+        std::istringstream in(joinLines(lines));
+        const bool read = readWeights(in, "dir/w.txt", set, error);
+        if (reason.empty()) {
+            EXPECT_TRUE(read) << error;
+            continue;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_EQ(error, "dir/w.txt:" + std::to_string(line) + ": " + reason);
+        EXPECT_TRUE(sameSet(set, otherSet())) << "a refused file changes nothing";
+    }
+
+    // An empty file misses the first weight of the list.
+    EvalWeights set = BUILTIN_WEIGHTS;
+    std::string error;
+    std::istringstream empty("");
+    EXPECT_FALSE(readWeights(empty, "e.txt", set, error));
+    EXPECT_EQ(error, "e.txt:1: end of file without weight PIECE_VALUES_MG");
+
+    // A file that cannot be opened.
+    EXPECT_FALSE(loadWeightsFile("no/such/folder/w.txt", set, error));
+    EXPECT_EQ(error.rfind("no/such/folder/w.txt: cannot be opened", 0), 0u) << error;
+    EXPECT_TRUE(sameSet(set, BUILTIN_WEIGHTS));
+}
+
+// A set made active reaches material, the tapered terms, the pawn structure and the king shelter
+// kept in an evaluator's caches, the knight tables and pawn endings: after useWeights an evaluator
+// that had cached the old scores agrees with a fresh one, and the built-in set gives the old values
+// back.
+TEST_F(ActiveWeightsTest, ANewSetReachesEveryTermAndClearsTheCaches) {
+    const struct {
+        const char* fen;
+        const char* weight;
+        int index, value;
+    } cases[] = {
+        // Doubled pawns: a pawn-structure term, kept in the pawn hash table.
+        {"r1bqkbnr/pp3ppp/2n5/2pp4/3P4/2P2N2/P1P2PPP/R1BQKB1R w KQkq - 0 6", "DOUBLED_PAWN", 0, -200},
+        // A passed pawn on its sixth rank.
+        {"4k3/8/3P4/8/8/8/8/R3K3 w - - 0 1", "PASSED_PAWN_RANK_BONUS_MG", 3, -300},
+        // The king's own shelter: kept per king file.
+        {"r4rk1/ppp2p1p/2n5/3q4/3P4/2N5/PP3PPP/R2Q1RK1 w - - 0 12", "KING_OWN_SHELTER", 0, 50},
+        // Knight placement: the knight tables.
+        {"4k3/pppp4/8/8/8/8/PPPP4/N3K3 w - - 0 1", "KNIGHT_DISTANCE", 1, -40},
+        // Material: the tapered tables.
+        {"4k3/pppp4/8/8/8/8/PPPP4/N3K3 w - - 0 1", "PIECE_VALUES_EG", 1, 500},
+        {"r4rk1/ppp2ppp/2n5/3q4/3P4/2N5/PP3PPP/R2Q1RK1 w - - 0 12", "KING_ATTACKERS", 0, -100},
+        // Pawn endings: 400 built in, one pawn up.
+        {"8/5k2/8/3P4/8/8/5K2/8 w - - 0 1", "PAWNEG_PAWN", 0, 533},
+        {"8/8/5k2/3P4/8/8/8/K7 w - - 0 1", "PAWNEG_KING_CENTRE", 0, -10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.weight) + " " + c.fen);
+        auto board = std::make_unique<Board>();
+        auto cached = std::make_unique<Evaluator>(*board);
+        ASSERT_TRUE(board->setFen(c.fen));
+        cached->initMaterial();
+        const int before = cached->evaluate();
+
+        EvalWeights set = BUILTIN_WEIGHTS;
+        weightValues(set, *findWeight(c.weight))[c.index] = c.value;
+        useWeights(set);
+        EXPECT_EQ(activeWeights.byPhase[GAMEPHASE_MAX].material[KNIGHT], set.pieceValuesMg[1]);
+        cached->initMaterial();
+        const int after = cached->evaluate();
+        auto fresh = std::make_unique<Evaluator>(*board);
+        EXPECT_EQ(after, fresh->evaluate());
+        EXPECT_NE(after, before);
+        if (std::string(c.weight) == "PAWNEG_PAWN") {
+            EXPECT_EQ(after, before + 100);
+        }
+
+        useWeights(BUILTIN_WEIGHTS);
+        cached->initMaterial();
+        EXPECT_EQ(cached->evaluate(), before);
+    }
+    EXPECT_EQ(KNIGHT_POSITION_BONUS_EG[WHITE][0], -98) << "the built-in knight tables are back";
+}
+
+// The evaluation compiles the built-in set in and reads any other set from memory: with the
+// built-in set active the two paths agree on every position of random games, and evaluate() takes
+// the compiled path only while the built-in set is active.
+TEST_F(ActiveWeightsTest, CompiledAndReadWeightsAgree) {
+    std::mt19937 rng(20);
+    auto board = std::make_unique<Board>();
+    auto evaluator = std::make_unique<Evaluator>(*board);
+    int positions = 0;
+    for (int game = 0; game < 40; ++game) {
+        ASSERT_TRUE(board->setFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
+        evaluator->initMaterial();
+        for (int ply = 0; ply < 120; ++ply) {
+            const Move m = randomLegalMove(*board, rng);
+            if (m == NO_MOVE) break;
+            board->move(m);
+            evaluator->moveMade(m);
+            const int compiled = evaluator->evaluateWith<true>();
+            ASSERT_EQ(evaluator->evaluateWith<false>(), compiled) << board->getFen();
+            ASSERT_EQ(evaluator->evaluate(), compiled) << board->getFen();
+            ++positions;
+        }
+    }
+    EXPECT_GT(positions, 1000);
+
+    EXPECT_TRUE(activeWeightsBuiltIn);
+    EvalWeights set = BUILTIN_WEIGHTS;
+    set.bishopPair.mg += 100;
+    useWeights(set);
+    EXPECT_FALSE(activeWeightsBuiltIn);
+    ASSERT_TRUE(board->setFen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"));
+    evaluator->initMaterial();
+    EXPECT_EQ(evaluator->evaluate(), evaluator->evaluateWith<false>());
+    EXPECT_EQ(evaluator->evaluate(), evaluator->evaluateWith<true>()) << "both sides keep their pair";
+    ASSERT_TRUE(board->setFen("r1bqk1nr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"));
+    evaluator->initMaterial();
+    EXPECT_EQ(evaluator->evaluate(), evaluator->evaluateWith<false>());
+    EXPECT_NE(evaluator->evaluate(), evaluator->evaluateWith<true>());
+    useWeights(BUILTIN_WEIGHTS);
+    EXPECT_TRUE(activeWeightsBuiltIn);
+}
