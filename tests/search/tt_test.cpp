@@ -117,9 +117,10 @@ TEST(TranspositionTableUse, EntriesSurviveResizesAndAClearEmptiesThemWhoeverWrot
             EXPECT_TRUE(probe(score)) << c.what << ": kept by a resize to " << bytes;
             EXPECT_EQ(score, 42) << c.what;
         }
+        const std::uint64_t entries = owner.hashEntryCount;
         owner.clearHashTable();
         EXPECT_FALSE(probe(score)) << c.what << ": cleared";
-        EXPECT_EQ(owner.hashEntryCount * sizeof(HashEntry), 1ul << 18) << c.what;
+        EXPECT_EQ(owner.hashEntryCount, entries) << c.what;
         for (std::uint64_t k = 0; k < owner.hashEntryCount; k++)
             ASSERT_EQ(owner.hashTable[k].load().data, 0u) << c.what << ": entry " << k;
         // The cleared table fills and clears again.
