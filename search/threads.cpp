@@ -76,6 +76,8 @@ void SearchThreads::start(const Searcher& owner, int maxDepth) {
         h->searcher.hashEntryCount = owner.hashEntryCount;
         h->searcher.hashMask = owner.hashMask;
         h->tableGeneration = owner.hashGeneration;
+        // The owner may report before a helper has woken: its count of the last search is gone.
+        h->searcher.publishedNodes.store(0, std::memory_order_relaxed);
     }
     {
         std::lock_guard<std::mutex> lock(mutex);
