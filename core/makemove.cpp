@@ -1,6 +1,7 @@
 // Making and taking back moves and null moves. Straight-line code over fixed arrays; the key is
 // updated by XOR on the way in and reloaded from the history on the way back.
 #include "core/board.h"
+#include "core/castling.h"
 #include "core/tables.h"
 
 void Board::insertPiece(uchar piece, uchar square) {
@@ -79,37 +80,6 @@ inline void placeQuiet(Board& b, uchar piece, uchar square) {
     b.mailbox[square] = piece;
 }
 
-constexpr uchar CASTLE_ROOK_CORNER[6] = {0, 7, 0, 0, 63, 56};
-
-// Rights lost by moving a king or rook or by capturing a rook in its corner.
-void loseCastlingRights(uchar* castlingRights, Move m) {
-    const int from = moveFrom(m), to = moveTo(m);
-    switch (movePieceCode(m)) {
-    case WHITE_KING:
-        castlingRights[0] = 0;
-        break;
-    case BLACK_KING:
-        castlingRights[1] = 0;
-        break;
-    case WHITE_ROOK:
-        if (from == 0) castlingRights[0] &= ~2;
-        if (from == 7) castlingRights[0] &= ~1;
-        break;
-    case BLACK_ROOK:
-        if (from == 56) castlingRights[1] &= ~2;
-        if (from == 63) castlingRights[1] &= ~1;
-        break;
-    default:
-        break;
-    }
-    if (moveCaptured(m)) {
-        if (to == 0) castlingRights[0] &= ~2;
-        if (to == 7) castlingRights[0] &= ~1;
-        if (to == 56) castlingRights[1] &= ~2;
-        if (to == 63) castlingRights[1] &= ~1;
-    }
-}
-
 } // namespace
 
 void Board::move(Move m) {
@@ -129,10 +99,13 @@ void Board::move(Move m) {
     const uchar from = uchar(moveFrom(m)), to = uchar(moveTo(m));
     const int piece = movePieceCode(m), colour = piece >> 3;
     if (const int castle = moveCastle(m)) {
-        const int index = 3 * colour + castle;
-        shiftPiece(*this, MOVEGEN_CASTLE_KING_I[colour], MOVEGEN_CASTLE_KING_F[index]);
-        shiftPiece(*this, CASTLE_ROOK_CORNER[index], MOVEGEN_CASTLE_NOTATTACKED[index]);
-        castlingRights[colour] = 0;
+        // Both leave first: in Chess960 either may land where the other stood.
+        const int slot = 3 * colour + castle;
+        const uchar rookFrom = castlingRook[slot];
+        clearSquare(*this, from);
+        clearSquare(*this, rookFrom);
+        insertPiece(uchar(piece), to);
+        insertPiece(getColorPiece(colour, ROOK), CASTLING_ROOK_TO[slot]);
     } else if (moveIsEnPassant(m)) {
         clearSquare(*this, uchar(to > 31 ? to - 8 : to + 8));
         shiftPiece(*this, from, to);
@@ -150,7 +123,11 @@ void Board::move(Move m) {
         if (piece == BLACK_PAWN && from - to == 16) epSquare = uchar(to + 8);
     }
     // Without castling rights there are none to lose.
-    if (castlingRights[0] | castlingRights[1]) loseCastlingRights(castlingRights, m);
+    if (castlingRights[0] | castlingRights[1]) {
+        const uchar kept = castlingRightsKept[from] & castlingRightsKept[to];
+        castlingRights[0] &= kept & 3;
+        castlingRights[1] &= kept >> 2;
+    }
 
     key ^= ZOBRIST_EPSQUARE[oldEpSquare] ^ ZOBRIST_EPSQUARE[epSquare];
     if (castlingRights[0] != oldRights[0])
@@ -165,11 +142,11 @@ void Board::undoMove(Move m) {
     const uchar from = uchar(moveFrom(m)), to = uchar(moveTo(m));
     const int piece = movePieceCode(m), colour = piece >> 3;
     if (const int castle = moveCastle(m)) {
-        const int index = 3 * colour + castle;
-        removeQuiet(*this, MOVEGEN_CASTLE_KING_F[index]);
-        placeQuiet(*this, uchar(getColorPiece(colour, KING)), MOVEGEN_CASTLE_KING_I[colour]);
-        removeQuiet(*this, MOVEGEN_CASTLE_NOTATTACKED[index]);
-        placeQuiet(*this, uchar(getColorPiece(colour, ROOK)), CASTLE_ROOK_CORNER[index]);
+        const int slot = 3 * colour + castle;
+        removeQuiet(*this, to);
+        removeQuiet(*this, CASTLING_ROOK_TO[slot]);
+        placeQuiet(*this, uchar(piece), from);
+        placeQuiet(*this, getColorPiece(colour, ROOK), castlingRook[slot]);
     } else {
         removeQuiet(*this, to);
         placeQuiet(*this, uchar(piece), from);
