@@ -91,6 +91,7 @@ bool Board::setFen(const char* fen, bool chess960, std::string* problems) {
         if (rank > 0 && *p++ != '/')
             return reject("the board is not eight ranks of eight squares and pieces");
     }
+    if (*p == 0) return reject("no side to move");
     if (*p != ' ' && *p != '\t') return reject("the board is not eight ranks of eight squares and pieces");
     b.bitboards[OCCUPIED_SQUARES] = b.bitboards[WHITE_PIECES] | b.bitboards[BLACK_PIECES];
     b.bitboards[EMPTY_SQUARES] = ~b.bitboards[OCCUPIED_SQUARES];
