@@ -80,6 +80,39 @@ inline void placeQuiet(Board& b, uchar piece, uchar square) {
     b.mailbox[square] = piece;
 }
 
+// King and rook of a castling from their start to their end squares, or back. The sets change by
+// XOR of the squares left and entered, which holds also where a piece stays put; the squares left
+// are emptied first, as in Chess960 either piece may land where the other stood. Take-back leaves the
+// key alone (it is reloaded).
+template <bool UPDATE_KEY>
+inline void shiftCastlingPieces(Board& b, int colour, uchar kingFrom, uchar kingTo, uchar rookFrom,
+                                uchar rookTo) {
+    const uchar king = getColorPiece(colour, KING), rook = getColorPiece(colour, ROOK);
+    const Bitboard kingBits = SQUARE_TO_BITBOARD[kingFrom] ^ SQUARE_TO_BITBOARD[kingTo];
+    const Bitboard rookBits = SQUARE_TO_BITBOARD[rookFrom] ^ SQUARE_TO_BITBOARD[rookTo];
+    b.bitboards[king] ^= kingBits;
+    b.bitboards[rook] ^= rookBits;
+    b.bitboards[colorPieces(colour)] ^= kingBits ^ rookBits;
+    b.bitboards[EMPTY_SQUARES] ^= kingBits ^ rookBits;
+    b.bitboards[OCCUPIED_SQUARES] = ~b.bitboards[EMPTY_SQUARES];
+    b.mailbox[kingFrom] = 0;
+    b.mailbox[rookFrom] = 0;
+    b.mailbox[kingTo] = king;
+    b.mailbox[rookTo] = rook;
+    if (!UPDATE_KEY) return;
+    b.key ^= ZOBRIST_SQUARE_PIECE[kingFrom][king] ^ ZOBRIST_SQUARE_PIECE[kingFrom][0] ^
+             ZOBRIST_SQUARE_PIECE[kingTo][0] ^ ZOBRIST_SQUARE_PIECE[kingTo][king] ^
+             ZOBRIST_SQUARE_PIECE[rookFrom][rook] ^ ZOBRIST_SQUARE_PIECE[rookFrom][0] ^
+             ZOBRIST_SQUARE_PIECE[rookTo][0] ^ ZOBRIST_SQUARE_PIECE[rookTo][rook];
+}
+
+// Out of line: the registers it needs would otherwise be saved on every take-back.
+[[gnu::noinline]] void undoCastling(Board& b, Move m) {
+    const int colour = movePieceCode(m) >> 3, slot = 3 * colour + moveCastle(m);
+    shiftCastlingPieces<false>(b, colour, uchar(moveTo(m)), uchar(moveFrom(m)), CASTLING_ROOK_TO[slot],
+                               b.castlingRook[slot]);
+}
+
 } // namespace
 
 void Board::move(Move m) {
@@ -99,13 +132,8 @@ void Board::move(Move m) {
     const uchar from = uchar(moveFrom(m)), to = uchar(moveTo(m));
     const int piece = movePieceCode(m), colour = piece >> 3;
     if (const int castle = moveCastle(m)) {
-        // Both leave first: in Chess960 either may land where the other stood.
         const int slot = 3 * colour + castle;
-        const uchar rookFrom = castlingRook[slot];
-        clearSquare(*this, from);
-        clearSquare(*this, rookFrom);
-        insertPiece(uchar(piece), to);
-        insertPiece(getColorPiece(colour, ROOK), CASTLING_ROOK_TO[slot]);
+        shiftCastlingPieces<true>(*this, colour, from, to, castlingRook[slot], CASTLING_ROOK_TO[slot]);
     } else if (moveIsEnPassant(m)) {
         clearSquare(*this, uchar(to > 31 ? to - 8 : to + 8));
         shiftPiece(*this, from, to);
@@ -141,12 +169,8 @@ void Board::undoMove(Move m) {
 
     const uchar from = uchar(moveFrom(m)), to = uchar(moveTo(m));
     const int piece = movePieceCode(m), colour = piece >> 3;
-    if (const int castle = moveCastle(m)) {
-        const int slot = 3 * colour + castle;
-        removeQuiet(*this, to);
-        removeQuiet(*this, CASTLING_ROOK_TO[slot]);
-        placeQuiet(*this, uchar(piece), from);
-        placeQuiet(*this, getColorPiece(colour, ROOK), castlingRook[slot]);
+    if (moveCastle(m)) {
+        undoCastling(*this, m);
     } else {
         removeQuiet(*this, to);
         placeQuiet(*this, uchar(piece), from);
