@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/castling.h"
 #include "core/tables.h"
 
 std::uint64_t Board::computeKey() const {
@@ -54,8 +55,13 @@ bool materialCanArise(const Board& b, int colour) {
 // that promotions can explain, the side not to move not in check, and a game ply below MAX_GAME_PLIES.
 // Castling rights without their king and rook, and en passant squares that no double step can have produced,
 // are dropped. Missing castling, en passant and counter fields default to "-", "-", 0 and 1.
-bool Board::setFen(const char* fen) {
-    if (fen == nullptr) return false;
+bool Board::setFen(const char* fen, bool chess960, std::string* problems) {
+    const auto reject = [problems](const char* why) {
+        if (problems) *problems = why;
+        return false;
+    };
+    if (problems) problems->clear();
+    if (fen == nullptr) return reject("no text");
     static thread_local Board scratch;
     Board& b = scratch;
     std::memset(b.bitboards, 0, sizeof b.bitboards);
@@ -72,7 +78,8 @@ bool Board::setFen(const char* fen) {
                 file += c - '0';
             } else {
                 uchar piece = (c > 0) ? NAME_TO_PIECE[uchar(c)] : 0;
-                if (piece == 0 || piece == 4 || piece == 8 || piece == 12) return false;
+                if (piece == 0 || piece == 4 || piece == 8 || piece == 12)
+                    return reject("the board is not eight ranks of eight squares and pieces");
                 int square = 8 * rank + file;
                 b.bitboards[piece] |= 1ull << square;
                 b.bitboards[(piece & 8) + 4] |= 1ull << square;
@@ -80,47 +87,57 @@ bool Board::setFen(const char* fen) {
                 ++file;
             }
         }
-        if (file != 8) return false;
-        if (rank > 0 && *p++ != '/') return false;
+        if (file != 8) return reject("the board is not eight ranks of eight squares and pieces");
+        if (rank > 0 && *p++ != '/')
+            return reject("the board is not eight ranks of eight squares and pieces");
     }
-    if (*p != ' ' && *p != '\t') return false;
+    if (*p == 0) return reject("no side to move");
+    if (*p != ' ' && *p != '\t') return reject("the board is not eight ranks of eight squares and pieces");
     b.bitboards[OCCUPIED_SQUARES] = b.bitboards[WHITE_PIECES] | b.bitboards[BLACK_PIECES];
     b.bitboards[EMPTY_SQUARES] = ~b.bitboards[OCCUPIED_SQUARES];
-    if (popCount(b.bitboards[WHITE_KING]) != 1 || popCount(b.bitboards[BLACK_KING]) != 1) return false;
+    if (popCount(b.bitboards[WHITE_KING]) != 1 || popCount(b.bitboards[BLACK_KING]) != 1)
+        return reject("each side needs one king, and only one");
     for (int c = 0; c < 2; ++c)
-        if (!materialCanArise(b, c)) return false;
+        if (!materialCanArise(b, c)) return reject("more pieces than promotions can have made");
 
     p = skipSpaces(p);
-    if (*p == 0) return false;
+    if (*p == 0) return reject("no side to move");
     b.sideToMove = (*p++ == 'w') ? 0 : 1;
-    if (*p != 0 && *p != ' ' && *p != '\t') return false;
+    if (*p != 0 && *p != ' ' && *p != '\t') return reject("the side to move is not one letter");
 
+    // The castling geometry of the standard start, for every slot; Chess960 rights set their own.
+    const uchar kingStart[2] = {4, 60}, corner[6] = {0, 7, 0, 0, 63, 56};
+    for (int slot : {1, 2, 4, 5})
+        b.setCastlingRook(slot, kingStart[slot / 3], corner[slot]);
     p = skipSpaces(p);
-    while (*p != 0 && *p != ' ' && *p != '\t') {
-        switch (*p++) {
-        case 'K':
-            b.castlingRights[0] |= 1;
-            break;
-        case 'Q':
-            b.castlingRights[0] |= 2;
-            break;
-        case 'k':
-            b.castlingRights[1] |= 1;
-            break;
-        case 'q':
-            b.castlingRights[1] |= 2;
-            break;
-        default:
-            break;
+    const char* field = p;
+    while (*p != 0 && *p != ' ' && *p != '\t')
+        ++p;
+    if (chess960) {
+        readChess960Castling(b, field, p, problems);
+    } else {
+        for (const char* c = field; c < p; ++c) {
+            const int colour = *c == 'k' || *c == 'q';
+            if (*c == 'K' || *c == 'k') b.castlingRights[colour] |= 1;
+            if (*c == 'Q' || *c == 'q') b.castlingRights[colour] |= 2;
+        }
+        // Rights need the king and the rook on their start squares: move generation takes them on trust.
+        for (int c = 0; c < 2; ++c) {
+            uchar rook = getColorPiece(c, ROOK);
+            if (b.mailbox[kingStart[c]] != getColorPiece(c, KING)) b.castlingRights[c] = 0;
+            if (b.mailbox[corner[3 * c + 1]] != rook) b.castlingRights[c] &= ~1;
+            if (b.mailbox[corner[3 * c + 2]] != rook) b.castlingRights[c] &= ~2;
         }
     }
-    // Rights need the king and the rook on their start squares: move generation takes them on trust.
-    const uchar kingStart[2] = {4, 60}, kingSideRook[2] = {7, 63}, queenSideRook[2] = {0, 56};
+    // A move from or to the king's square ends both rights of its side, one from or to a rook's
+    // square that rook's.
+    std::memset(b.castlingRightsKept, 15, sizeof b.castlingRightsKept);
     for (int c = 0; c < 2; ++c) {
-        uchar rook = getColorPiece(c, ROOK);
-        if (b.mailbox[kingStart[c]] != getColorPiece(c, KING)) b.castlingRights[c] = 0;
-        if (b.mailbox[kingSideRook[c]] != rook) b.castlingRights[c] &= ~1;
-        if (b.mailbox[queenSideRook[c]] != rook) b.castlingRights[c] &= ~2;
+        if (!b.castlingRights[c]) continue;
+        b.castlingRightsKept[lowestSquare(b.bitboards[colorKing(c)])] &= uchar(~(3 << 2 * c));
+        for (int wing = 1; wing <= 2; ++wing)
+            if (b.castlingRights[c] & wing)
+                b.castlingRightsKept[b.castlingRook[3 * c + wing]] &= uchar(~(wing << 2 * c));
     }
 
     p = skipSpaces(p);
@@ -141,16 +158,20 @@ bool Board::setFen(const char* fen) {
     if (readNumber(p, halfmove)) readNumber(p, fullmove);
     if (fullmove < 1) fullmove = 1;
     long ply = long(b.sideToMove) + 2L * fullmove - 2;
-    if (ply >= MAX_GAME_PLIES) return false;
+    if (ply >= MAX_GAME_PLIES) return reject("the move number is beyond the length of a game");
 
     // The side that has just moved must not be in check: its king could be taken.
-    if (b.isInCheck(!b.sideToMove)) return false;
+    if (b.isInCheck(!b.sideToMove)) return reject("the side that has just moved is in check");
 
     std::memcpy(bitboards, b.bitboards, sizeof bitboards);
     std::memcpy(mailbox, b.mailbox, sizeof mailbox);
     sideToMove = b.sideToMove;
     castlingRights[0] = b.castlingRights[0];
     castlingRights[1] = b.castlingRights[1];
+    std::memcpy(castlingRook, b.castlingRook, sizeof castlingRook);
+    std::memcpy(castlingEmpty, b.castlingEmpty, sizeof castlingEmpty);
+    std::memcpy(castlingCrossed, b.castlingCrossed, sizeof castlingCrossed);
+    std::memcpy(castlingRightsKept, b.castlingRightsKept, sizeof castlingRightsKept);
     epSquare = b.epSquare;
     halfmoveClock = halfmove;
     this->ply = int(ply);
@@ -178,11 +199,7 @@ std::string Board::getFen() const {
         if (rank > 0) fen += '/';
     }
     fen += sideToMove ? " b " : " w ";
-    if (castlingRights[0] & 1) fen += 'K';
-    if (castlingRights[0] & 2) fen += 'Q';
-    if (castlingRights[1] & 1) fen += 'k';
-    if (castlingRights[1] & 2) fen += 'q';
-    if (castlingRights[0] == 0 && castlingRights[1] == 0) fen += '-';
+    fen += castlingField(*this);
     fen += ' ';
     fen += epSquare ? squareToName(epSquare) : "-";
     fen += ' ' + std::to_string(halfmoveClock) + ' ' + std::to_string(ply / 2 + 1);

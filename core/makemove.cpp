@@ -1,6 +1,7 @@
 // Making and taking back moves and null moves. Straight-line code over fixed arrays; the key is
 // updated by XOR on the way in and reloaded from the history on the way back.
 #include "core/board.h"
+#include "core/castling.h"
 #include "core/tables.h"
 
 void Board::insertPiece(uchar piece, uchar square) {
@@ -79,35 +80,37 @@ inline void placeQuiet(Board& b, uchar piece, uchar square) {
     b.mailbox[square] = piece;
 }
 
-constexpr uchar CASTLE_ROOK_CORNER[6] = {0, 7, 0, 0, 63, 56};
+// King and rook of a castling from their start to their end squares, or back. The sets change by
+// XOR of the squares left and entered, which holds also where a piece stays put; the squares left
+// are emptied first, as in Chess960 either piece may land where the other stood. Take-back leaves the
+// key alone (it is reloaded).
+template <bool UPDATE_KEY>
+inline void shiftCastlingPieces(Board& b, int colour, uchar kingFrom, uchar kingTo, uchar rookFrom,
+                                uchar rookTo) {
+    const uchar king = getColorPiece(colour, KING), rook = getColorPiece(colour, ROOK);
+    const Bitboard kingBits = SQUARE_TO_BITBOARD[kingFrom] ^ SQUARE_TO_BITBOARD[kingTo];
+    const Bitboard rookBits = SQUARE_TO_BITBOARD[rookFrom] ^ SQUARE_TO_BITBOARD[rookTo];
+    b.bitboards[king] ^= kingBits;
+    b.bitboards[rook] ^= rookBits;
+    b.bitboards[colorPieces(colour)] ^= kingBits ^ rookBits;
+    b.bitboards[EMPTY_SQUARES] ^= kingBits ^ rookBits;
+    b.bitboards[OCCUPIED_SQUARES] = ~b.bitboards[EMPTY_SQUARES];
+    b.mailbox[kingFrom] = 0;
+    b.mailbox[rookFrom] = 0;
+    b.mailbox[kingTo] = king;
+    b.mailbox[rookTo] = rook;
+    if (!UPDATE_KEY) return;
+    b.key ^= ZOBRIST_SQUARE_PIECE[kingFrom][king] ^ ZOBRIST_SQUARE_PIECE[kingFrom][0] ^
+             ZOBRIST_SQUARE_PIECE[kingTo][0] ^ ZOBRIST_SQUARE_PIECE[kingTo][king] ^
+             ZOBRIST_SQUARE_PIECE[rookFrom][rook] ^ ZOBRIST_SQUARE_PIECE[rookFrom][0] ^
+             ZOBRIST_SQUARE_PIECE[rookTo][0] ^ ZOBRIST_SQUARE_PIECE[rookTo][rook];
+}
 
-// Rights lost by moving a king or rook or by capturing a rook in its corner.
-void loseCastlingRights(uchar* castlingRights, Move m) {
-    const int from = moveFrom(m), to = moveTo(m);
-    switch (movePieceCode(m)) {
-    case WHITE_KING:
-        castlingRights[0] = 0;
-        break;
-    case BLACK_KING:
-        castlingRights[1] = 0;
-        break;
-    case WHITE_ROOK:
-        if (from == 0) castlingRights[0] &= ~2;
-        if (from == 7) castlingRights[0] &= ~1;
-        break;
-    case BLACK_ROOK:
-        if (from == 56) castlingRights[1] &= ~2;
-        if (from == 63) castlingRights[1] &= ~1;
-        break;
-    default:
-        break;
-    }
-    if (moveCaptured(m)) {
-        if (to == 0) castlingRights[0] &= ~2;
-        if (to == 7) castlingRights[0] &= ~1;
-        if (to == 56) castlingRights[1] &= ~2;
-        if (to == 63) castlingRights[1] &= ~1;
-    }
+// Out of line: the registers it needs would otherwise be saved on every take-back.
+[[gnu::noinline]] void undoCastling(Board& b, Move m) {
+    const int colour = movePieceCode(m) >> 3, slot = 3 * colour + moveCastle(m);
+    shiftCastlingPieces<false>(b, colour, uchar(moveTo(m)), uchar(moveFrom(m)), CASTLING_ROOK_TO[slot],
+                               b.castlingRook[slot]);
 }
 
 } // namespace
@@ -129,10 +132,8 @@ void Board::move(Move m) {
     const uchar from = uchar(moveFrom(m)), to = uchar(moveTo(m));
     const int piece = movePieceCode(m), colour = piece >> 3;
     if (const int castle = moveCastle(m)) {
-        const int index = 3 * colour + castle;
-        shiftPiece(*this, MOVEGEN_CASTLE_KING_I[colour], MOVEGEN_CASTLE_KING_F[index]);
-        shiftPiece(*this, CASTLE_ROOK_CORNER[index], MOVEGEN_CASTLE_NOTATTACKED[index]);
-        castlingRights[colour] = 0;
+        const int slot = 3 * colour + castle;
+        shiftCastlingPieces<true>(*this, colour, from, to, castlingRook[slot], CASTLING_ROOK_TO[slot]);
     } else if (moveIsEnPassant(m)) {
         clearSquare(*this, uchar(to > 31 ? to - 8 : to + 8));
         shiftPiece(*this, from, to);
@@ -150,7 +151,11 @@ void Board::move(Move m) {
         if (piece == BLACK_PAWN && from - to == 16) epSquare = uchar(to + 8);
     }
     // Without castling rights there are none to lose.
-    if (castlingRights[0] | castlingRights[1]) loseCastlingRights(castlingRights, m);
+    if (castlingRights[0] | castlingRights[1]) {
+        const uchar kept = castlingRightsKept[from] & castlingRightsKept[to];
+        castlingRights[0] &= kept & 3;
+        castlingRights[1] &= kept >> 2;
+    }
 
     key ^= ZOBRIST_EPSQUARE[oldEpSquare] ^ ZOBRIST_EPSQUARE[epSquare];
     if (castlingRights[0] != oldRights[0])
@@ -164,12 +169,8 @@ void Board::undoMove(Move m) {
 
     const uchar from = uchar(moveFrom(m)), to = uchar(moveTo(m));
     const int piece = movePieceCode(m), colour = piece >> 3;
-    if (const int castle = moveCastle(m)) {
-        const int index = 3 * colour + castle;
-        removeQuiet(*this, MOVEGEN_CASTLE_KING_F[index]);
-        placeQuiet(*this, uchar(getColorPiece(colour, KING)), MOVEGEN_CASTLE_KING_I[colour]);
-        removeQuiet(*this, MOVEGEN_CASTLE_NOTATTACKED[index]);
-        placeQuiet(*this, uchar(getColorPiece(colour, ROOK)), CASTLE_ROOK_CORNER[index]);
+    if (moveCastle(m)) {
+        undoCastling(*this, m);
     } else {
         removeQuiet(*this, to);
         placeQuiet(*this, uchar(piece), from);

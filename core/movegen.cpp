@@ -1,5 +1,6 @@
 // Pseudo-legal move generation in its fixed order, attack tests and moves from coordinates.
 #include "core/board.h"
+#include "core/castling.h"
 #include "core/tables.h"
 
 int Board::generateMoves(Move* moves) const {
@@ -75,17 +76,26 @@ int Board::generateMoves(Move* moves) const {
         }
     }
     // Castling: never out of check or across an attacked square.
-    if (castlingRights[s] && !isAttacked(other, MOVEGEN_CASTLE_KING_I[s])) {
-        const Move king = Move(MOVEGEN_CASTLE_KING_I[s]) | (Move(getColorPiece(s, KING)) << 16);
-        for (int castle = 1; castle <= 2; ++castle) {
-            const int index = 3 * s + castle;
-            if ((castlingRights[s] & castle) &&
-                (MOVEGEN_CASTLE_MASK[index] & empty) == MOVEGEN_CASTLE_MASK[index] &&
-                !isAttacked(other, MOVEGEN_CASTLE_NOTATTACKED[index]))
-                moves[n++] = king | (Move(MOVEGEN_CASTLE_KING_F[index]) << 8) | (Move(castle) << 28);
+    if (castlingRights[s]) {
+        const int kingSquare = lowestSquare(bitboards[colorKing(s)]);
+        if (!isAttacked(other, uchar(kingSquare))) {
+            const Move king = Move(kingSquare) | (Move(getColorPiece(s, KING)) << 16);
+            for (int castle = 1; castle <= 2; ++castle) {
+                const int slot = 3 * s + castle;
+                if ((castlingRights[s] & castle) && castlingPathFree(slot))
+                    moves[n++] = king | (Move(CASTLING_KING_TO[slot]) << 8) | (Move(castle) << 28);
+            }
         }
     }
     return n;
+}
+
+bool Board::castlingPathFree(int slot) const {
+    if (castlingEmpty[slot] & bitboards[OCCUPIED_SQUARES]) return false;
+    const bool enemy = slot < 3;
+    for (Bitboard crossed = castlingCrossed[slot]; crossed; crossed &= crossed - 1)
+        if (isAttacked(enemy, uchar(lowestSquare(crossed)))) return false;
+    return true;
 }
 
 bool Board::isAttacked(bool colour, uchar square) const {

@@ -26,8 +26,6 @@ Bitboard MOVEGEN_PAWN_CAPTURES[2][64];
 Bitboard MOVEGEN_PAWN_DOUBLE_MASK_FROM[2];
 Bitboard MOVEGEN_PAWN_DOUBLE_MASK[64];
 uchar MOVEGEN_PAWN_DOUBLE_TARGET[64];
-Bitboard MOVEGEN_CASTLE_MASK[6];
-uchar MOVEGEN_CASTLE_NOTATTACKED[6];
 Bitboard MOVEGEN_SQUARES_BETWEEN[64][64];
 Bitboard MOVEGEN_LINES_STRAIGHT[64];
 Bitboard MOVEGEN_LINES_DIAGONAL[64];
@@ -239,7 +237,7 @@ void initPawnTables() {
     }
 }
 
-void initDoubleStepsAndCastling() {
+void initDoubleSteps() {
     MOVEGEN_PAWN_DOUBLE_MASK_FROM[0] = 0x000000000000FF00ull;
     MOVEGEN_PAWN_DOUBLE_MASK_FROM[1] = 0x00FF000000000000ull;
     for (int s = 0; s < 64; ++s) {
@@ -252,12 +250,6 @@ void initDoubleStepsAndCastling() {
             MOVEGEN_PAWN_DOUBLE_MASK[s] = (1ull << (s - 8)) | (1ull << (s - 16));
             MOVEGEN_PAWN_DOUBLE_TARGET[s] = uchar(s - 16);
         }
-    }
-    const Bitboard masks[6] = {0, 0x60ull, 0x0Eull, 0, 0x6000000000000000ull, 0x0E00000000000000ull};
-    const uchar crossed[6] = {0, 5, 3, 0, 61, 59};
-    for (int i = 0; i < 6; ++i) {
-        MOVEGEN_CASTLE_MASK[i] = masks[i];
-        MOVEGEN_CASTLE_NOTATTACKED[i] = crossed[i];
     }
 }
 
@@ -325,7 +317,7 @@ void init() {
     initDiagonalAttacks();
     initRookAndBishopLookups();
     initPawnTables();
-    initDoubleStepsAndCastling();
+    initDoubleSteps();
     init_zobrist_keys();
     initLineTables();
     initKnightPositionTables();

@@ -23,10 +23,6 @@ extern Bitboard MOVEGEN_PAWN_CAPTURES[2][64];
 extern Bitboard MOVEGEN_PAWN_DOUBLE_MASK_FROM[2];
 extern Bitboard MOVEGEN_PAWN_DOUBLE_MASK[64];
 extern uchar MOVEGEN_PAWN_DOUBLE_TARGET[64];
-constexpr uchar MOVEGEN_CASTLE_KING_I[2] = {4, 60};
-constexpr uchar MOVEGEN_CASTLE_KING_F[6] = {0, 6, 2, 0, 62, 58};
-extern Bitboard MOVEGEN_CASTLE_MASK[6];
-extern uchar MOVEGEN_CASTLE_NOTATTACKED[6];
 extern Bitboard MOVEGEN_SQUARES_BETWEEN[64][64];
 // Every square on the same file or rank / the same diagonal as a square (the square excluded).
 extern Bitboard MOVEGEN_LINES_STRAIGHT[64];

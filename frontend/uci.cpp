@@ -19,12 +19,15 @@
 #include <vector>
 
 #include "core/board.h"
+#include "core/castling.h"
 #include "core/movetext.h"
+#include "core/perft.h"
 #include "eval/evaluator.h"
 #include "frontend/globals.h"
 #include "frontend/numbers.h"
 #include "frontend/output.h"
 #include "frontend/tablesize.h"
+#include "frontend/uciperft.h"
 #include "frontend/weightoptions.h"
 #include "frontend/weightscommand.h"
 #include "knowledge/book.h"
@@ -54,6 +57,9 @@ constexpr int MAX_MATE_MOVES = 500;
 
 std::atomic<bool> showExtra{false}; // seldepth and tbhits in the info lines (read by the thinking thread)
 bool ownBook = true;
+// Chess960: FEN castling fields name rooks, castling is written as the king taking its rook, no book
+// (read by the thinking thread).
+std::atomic<bool> chess960{false};
 bool ponderOption = false; // the interface may ponder; the time allotment does not depend on it
 bool ponderSearch = false; // the running search came from "go ponder" and has not been hit yet
 // The last search has sent its bestmove: an interface may go on at once, while the thread is still
@@ -147,10 +153,14 @@ bool parseInteger(const std::string& text, std::int64_t low, std::int64_t high, 
     return true;
 }
 
+Move squaresToMove(const Board& b, uchar from, uchar to, uchar promotion) {
+    return chess960 ? chess960SquaresToMove(b, from, to, promotion) : b.squaresToMove(from, to, promotion);
+}
+
 bool isSquareText(char file, char rank) { return file >= 'a' && file <= 'h' && rank >= '1' && rank <= '8'; }
 
-// The move named in long algebraic notation (e2e4, e7e8q, castling as the king's move) on b, or
-// NO_MOVE when the text names no legal move there.
+// The move named in long algebraic notation (e2e4, e7e8q, castling as the king's move, or in
+// Chess960 as the king taking its own rook) on b, or NO_MOVE when the text names no legal move there.
 Move parseMove(Board& b, const std::string& text) {
     if (text.size() < 4 || text.size() > 5 || !isSquareText(text[0], text[1]) ||
         !isSquareText(text[2], text[3]))
@@ -166,10 +176,12 @@ Move parseMove(Board& b, const std::string& text) {
                          : letter == 'n' ? KNIGHT
                                          : 0;
         if (type == 0) return NO_MOVE;
-        m = b.squaresToMove(from, to, getColorPiece(b.sideToMove, uchar(type)));
+        m = squaresToMove(b, from, to, getColorPiece(b.sideToMove, uchar(type)));
         if (movePromotion(m) == 0) return NO_MOVE; // a letter on a move that promotes nothing
     } else {
-        m = b.squaresToMove(from, to); // a promotion without its letter becomes a queen
+        m = squaresToMove(
+            b, from, to,
+            getColorPiece(b.sideToMove, QUEEN)); // a promotion without its letter becomes a queen
     }
     return b.canMakeMove() && moveIsLegal(b, m) ? m : NO_MOVE;
 }
@@ -198,7 +210,7 @@ std::string pvText(const Move* pv) {
     std::string text;
     for (const Move* m = pv; m && *m != NO_MOVE && count < MAX_PV_MOVES; ++m) {
         if (!b.canMakeMove() || !moveIsLegal(b, *m)) break;
-        text += ' ' + moveToString(*m);
+        text += ' ' + moveToUciString(b, *m, chess960);
         b.move(*m);
         played[count++] = *m;
     }
@@ -235,8 +247,10 @@ void sendBestMove(Move best, Move reply) {
     send("info nodes " + std::to_string(total) + " nps " +
          std::to_string(timeUs > 0 ? total * 1000000 / timeUs : 0) + " time " +
          std::to_string(timeUs / 1000) + " hashfull " + std::to_string(searcher.hashFullPermille()));
-    std::string line = "bestmove " + (best == NO_MOVE ? std::string("0000") : moveToString(best));
-    if (best != NO_MOVE && reply != NO_MOVE) line += " ponder " + moveToString(reply);
+    // The engine's board holds the game's castling rooks (they are the same all game long).
+    std::string line =
+        "bestmove " + (best == NO_MOVE ? std::string("0000") : moveToUciString(board, best, chess960));
+    if (best != NO_MOVE && reply != NO_MOVE) line += " ponder " + moveToUciString(board, reply, chess960);
     send(line);
 }
 
@@ -352,6 +366,8 @@ const UciOption OPTIONS[] = {
      setThreads},
     {"MultiPV", SPIN, 1, MAX_ROOT_LINES, [] { return std::to_string(rootLines.wanted); },
      [](std::int64_t lines, const std::string&) { rootLines.wanted = int(lines); }},
+    {"UCI_Chess960", CHECK, 0, 1, [] { return checkText(chess960); },
+     [](std::int64_t on, const std::string&) { chess960 = on != 0; }},
     {"WeightsFile", STRING, 0, 0, [] { return weightsFilePath; }, setWeights},
 };
 
@@ -490,10 +506,12 @@ void setPosition(const std::vector<Word>& words) {
     }
 
     finishSearch(); // an interface sends no position while searching; if it does, the search ends first
-    if (!uciBoard.setFen(fen.c_str())) {
-        note("invalid FEN " + shown(fen) + ": the position is kept");
+    std::string problems;
+    if (!uciBoard.setFen(fen.c_str(), chess960, &problems)) {
+        note("invalid FEN " + shown(fen) + ": " + problems + ": the position is kept");
         return;
     }
+    if (!problems.empty()) note("FEN " + shown(fen) + ": " + problems);
     std::vector<Move> moves;
     for (i = i + 1; i < words.size(); i++) {
         if (!uciBoard.canMakeMove()) {
@@ -508,7 +526,7 @@ void setPosition(const std::vector<Word>& words) {
         uciBoard.move(m);
         moves.push_back(m);
     }
-    player.setPosition(fen.c_str());
+    player.setPosition(fen.c_str(), chess960);
     for (Move m : moves)
         player.makeMove(m);
 }
@@ -520,10 +538,29 @@ bool isGoKeyword(const std::string& w) {
            std::end(KEYWORDS);
 }
 
+// go perft N: counted on the interface's position, on this thread.
+void goPerft(const std::vector<Word>& words) {
+    std::int64_t depth = 0;
+    if (words.size() != 3 || !parseInteger(words[2].text, INT64_MIN, INT64_MAX, depth) || depth < 1 ||
+        depth > MAX_PERFT_DEPTH) {
+        note("go perft needs one depth from 1 to " + std::to_string(MAX_PERFT_DEPTH));
+        return;
+    }
+    if (uciBoard.ply + depth > MAX_GAME_PLIES) {
+        note("go perft " + std::to_string(depth) + " goes beyond the length of a game");
+        return;
+    }
+    writeOutput(perftReport(uciBoard, int(depth), chess960));
+}
+
 void go(const std::vector<Word>& words) {
     finishSearch(); // a go while searching: the running search answers first
+    if (words.size() > 1 && words[1].text == "perft") {
+        goPerft(words);
+        return;
+    }
     SearchLimits limits;
-    limits.useBook = ownBook;
+    limits.useBook = ownBook && !chess960;
     std::int64_t clock[2] = {0, 0}, increment[2] = {0, 0};
     bool hasClock[2] = {false, false};
     std::int64_t movesToGo = 0, moveTime = 0;

@@ -4,12 +4,16 @@
 # hung, disconnected, or left a game unfinished.
 #
 #   scripts/e2e-xboard.sh [--uci] [short|long] [path/to/morvakin]
-#   scripts/e2e-xboard.sh [--uci] [--against ENGINE] [--threads N] match GAMES "XBOARD OPTIONS" -ponder|-xponder [path/to/morvakin]
+#   scripts/e2e-xboard.sh [--uci] [--chess960] [--against ENGINE] [--threads N] match GAMES "XBOARD OPTIONS" -ponder|-xponder [path/to/morvakin]
 #   scripts/e2e-xboard.sh [--uci] [--lanes N] [--move-overhead MS] soak GAMES [hogs|nohogs] [path/to/morvakin]
 #
 # --uci: Morvakin speaks UCI, through Debian's polyglot adapter (a real UCI client), started without
 # arguments the way UCI interfaces start engines; its options are set from polyglot's ini file.
-# --against: the match opponent, fairymax (default), phalanx, sjeng or hoichess. --threads: Morvakin's search threads.
+# --against: the match opponent, fairymax (default), phalanx, sjeng or hoichess, or one of the UCI
+# engines glaurung and stockfish (through polyglot as well). --threads: Morvakin's search threads.
+# --chess960: the games are Chess960 (xboard's -variant fischerandom, a new start position every
+# game; polyglot turns it into UCI_Chess960), implies --uci and wants glaurung or stockfish. For
+# example: --chess960 --against glaurung match 20 "-tc 0:10 -inc 0.1" -xponder
 # --lanes: the soak plays its matches in N xboard instances at once (default 1), each one meeting
 # every time control, so that hundreds of games fit in a few hours on a small machine.
 # --move-overhead: Morvakin's --move-overhead=MS (UCI: its Move Overhead); the soak's default is 100,
@@ -24,10 +28,11 @@
 # lowest priority, below the engines) keeps the machine loaded; "nohogs" leaves them out.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-uci=false against=fairymax threads=1 lanes=1 overhead=""
+uci=false against=fairymax threads=1 lanes=1 overhead="" variant=()
 while [ $# -gt 0 ]; do
     case "$1" in
     --uci) uci=true; shift ;;
+    --chess960) uci=true; variant=(-variant fischerandom); shift ;;
     --against) [ $# -ge 2 ] || { echo "$0: --against needs an engine" >&2; exit 2; }; against=$2; shift 2 ;;
     --threads) [ $# -ge 2 ] || { echo "$0: --threads needs a number" >&2; exit 2; }; threads=$2; shift 2 ;;
     --lanes) [ $# -ge 2 ] || { echo "$0: --lanes needs a number" >&2; exit 2; }; lanes=$2; shift 2 ;;
@@ -35,7 +40,10 @@ while [ $# -gt 0 ]; do
     *) break ;;
     esac
 done
-case "$against" in fairymax|phalanx|sjeng|hoichess) ;; *) echo "$0: --against: fairymax, phalanx, sjeng or hoichess" >&2; exit 2 ;; esac
+case "$against" in fairymax|phalanx|sjeng|hoichess|glaurung|stockfish) ;; *) echo "$0: --against: fairymax, phalanx, sjeng, hoichess, glaurung or stockfish" >&2; exit 2 ;; esac
+if [ ${#variant[@]} -gt 0 ]; then
+    case "$against" in glaurung|stockfish) ;; *) echo "$0: --chess960 wants --against glaurung or stockfish" >&2; exit 2 ;; esac
+fi
 case "$threads" in ''|*[!0-9]*) echo "$0: --threads: a number" >&2; exit 2 ;; esac
 case "$lanes" in ''|0|*[!0-9]*) echo "$0: --lanes: a number from 1" >&2; exit 2 ;; esac
 case "$overhead" in *[!0-9]*) echo "$0: --move-overhead: milliseconds" >&2; exit 2 ;; esac
@@ -60,7 +68,7 @@ engine="$(realpath "${2:-$here/build/morvakin}")"
 need=()
 tools=(xboard:xboard xvfb-run:xvfb xauth:xauth)
 for opponent in "${opponents[@]}"; do tools+=("$opponent:$opponent"); done
-if $uci; then tools+=(polyglot:polyglot); fi
+if $uci || [ "$against" = glaurung ] || [ "$against" = stockfish ]; then tools+=(polyglot:polyglot); fi
 for tool in "${tools[@]}"; do
     command -v "${tool%%:*}" >/dev/null 2>&1 || [ -x "/usr/games/${tool%%:*}" ] || need+=("${tool##*:}")
 done
@@ -100,6 +108,19 @@ Move Overhead = $uci_overhead
 EOF
     first="polyglot $work/morvakin.ini"
 fi
+# The UCI opponents play through polyglot too, on one thread with a table of Morvakin's size.
+for opponent in glaurung stockfish; do
+    cat >"$work/$opponent.ini" <<EOF
+[PolyGlot]
+EngineDir = $work/engine
+EngineCommand = $(command -v "$opponent" || echo "/usr/games/$opponent")
+Log = false
+Book = false
+[Engine]
+Hash = 32
+Threads = 1
+EOF
+done
 
 # One xboard match: games, time-control options, ponder (-ponder or -xponder), seconds allowed,
 # opponent (Fairy-Max unless given), game file (the one PGN unless given).
@@ -109,10 +130,11 @@ run_match() {
     local command=$opponent
     [ "$opponent" = phalanx ] && command="phalanx -l-" # no learning file
     [ "$opponent" = hoichess ] && command="hoichess -x" # xboard mode
+    if [ "$opponent" = glaurung ] || [ "$opponent" = stockfish ]; then command="polyglot $work/$opponent.ini"; fi
     # shellcheck disable=SC2086
     if ! HOME="$work/home" timeout --kill-after=30 "$budget" xvfb-run -a xboard -noGUI \
         -fcp "$first" -fd "$work/engine" -scp "$command" -sd "$work/engine" \
-        -mg "$games" $tc $ponder -autoCallFlag true -xexit -sgf "$saved" \
+        -mg "$games" $tc $ponder "${variant[@]}" -autoCallFlag true -xexit -sgf "$saved" \
         -saveSettingsOnExit false -settingsFile "$work/home/xboardrc" \
         -debug -nameOfDebugFile "$work/xboard-$RANDOM.debug" >>"$work/xboard.log" 2>&1; then
         echo "e2e: FAIL: xboard did not finish the match within ${budget}s (hang) or failed" >&2

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "core/board.h"
+#include "core/castling.h"
 #include "core/tables.h"
 #include "search/searcher.h"
-
 
 MoveOrder::MoveOrder(Searcher& s, Move hashMove, int alpha, int beta, int depth, bool cutNode)
     : board(s.board), searcher(&s), nodeMoveList(s.moveLists[s.board->ply]), killers(s.killers[s.board->ply]),
@@ -24,11 +24,10 @@ bool MoveOrder::isValidHashMove(Move m) const {
     if (piece == 0 || board->mailbox[from] != piece || pieceColor(piece) != side) return false;
     int castle = moveCastle(m);
     if (castle) {
-        if ((board->castlingRights[side] & castle) == 0) return false;
-        if (board->bitboards[OCCUPIED_SQUARES] & MOVEGEN_CASTLE_MASK[3 * side + castle]) return false;
-        if (board->isAttacked(side ^ 1, MOVEGEN_CASTLE_KING_I[side])) return false;
-        if (board->isAttacked(side ^ 1, MOVEGEN_CASTLE_NOTATTACKED[3 * side + castle])) return false;
-        return true;
+        const int slot = 3 * side + castle;
+        if ((board->castlingRights[side] & castle) == 0 || to != CASTLING_KING_TO[slot]) return false;
+        if (board->isAttacked(side ^ 1, uchar(from))) return false;
+        return board->castlingPathFree(slot);
     }
     if (moveIsEnPassant(m)) {
         if (board->epSquare == 0 || to != board->epSquare) return false;

@@ -167,9 +167,9 @@ bool Player::undoMove() {
     return true;
 }
 
-bool Player::setPosition(const char* fen) {
+bool Player::setPosition(const char* fen, bool chess960) {
     std::lock_guard<std::mutex> lock(mutex);
-    if (!board->setFen(fen)) return false;
+    if (!board->setFen(fen, chess960)) return false;
     evaluator->initMaterial();
     playedMoves.clear();
     return true;

@@ -124,8 +124,8 @@ class Player {
     // be stopped first.
     bool undoMove();
     // Empties playedMoves and sets the board to `fen` with fresh material; the thread must be
-    // stopped first. False (nothing changed) when the text is rejected.
-    bool setPosition(const char* fen);
+    // stopped first. False (nothing changed) when the text is rejected. chess960: as Board::setFen.
+    bool setPosition(const char* fen, bool chess960 = false);
 
     void thinkerThreadFunction(long limit, long extra);
 

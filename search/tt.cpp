@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/board.h"
+#include "core/castling.h"
 #include "core/zeroed.h"
 #include "search/searcher.h"
 
@@ -36,9 +37,12 @@ Move Searcher::rebuildHashMove(std::uint16_t squares) const {
         }
         if (to < 8 || to >= 56) promotion = board->sideToMove == WHITE ? WHITE_QUEEN : BLACK_QUEEN;
     }
-    if (pieceType(piece) == KING) {
-        if (to - from == 2) special |= MOVE_CASTLE_KING_SIDE;
-        if (from - to == 2) special |= MOVE_CASTLE_QUEEN_SIDE;
+    // Castling is kept as the king taking its own rook (see storeHashData).
+    if (pieceType(piece) == KING && captured == (piece ^ KING ^ ROOK)) {
+        const int wing = to > from ? 1 : 2;
+        special = Move(wing) << 28;
+        to = CASTLING_KING_TO[3 * pieceColor(piece) + wing];
+        captured = 0;
     }
     return makeMoveWord(from, to, piece, captured, promotion) | special;
 }
@@ -51,14 +55,16 @@ bool Searcher::getHashData(int alpha, int beta, int depth, int* score, Move* mov
     int s = scoreFromTable(entry.score(), board->ply);
     if (entry.depth() < depth) return false;
     switch (entry.bound()) {
-    case BOUND_EXACT: break;
+    case BOUND_EXACT:
+        break;
     case BOUND_LOWER:
         if (s < beta) return false;
         break;
     case BOUND_UPPER:
         if (s > alpha) return false;
         break;
-    default: return false;
+    default:
+        return false;
     }
     if (score) *score = s;
     return true;
@@ -78,7 +84,13 @@ void Searcher::storeHashData(int depth, int alpha, int beta, int score, Move mov
         bound = BOUND_LOWER;
     }
     score = std::clamp(scoreToTable(score, board->ply), -32767, 32767);
-    entry.store(board->key, score, std::uint16_t(move & 0xFFFF),
+    // A castling move is stored as the king taking its own rook: in Chess960 the king's two squares
+    // alone may also be an ordinary king move (f1g1), or no move at all (g1g1).
+    std::uint16_t squares = std::uint16_t(move & 0xFFFF);
+    if (const int castle = isRealMove(move) ? moveCastle(move) : 0)
+        squares = std::uint16_t(moveFrom(move) |
+                                board->castlingRook[3 * pieceColor(movePieceCode(move)) + castle] << 8);
+    entry.store(board->key, score, squares,
                 HashEntry::packFlags(std::min(depth, 0x3FF), bound, hashGeneration));
 }
 
@@ -86,7 +98,8 @@ bool Searcher::resizeHashTable(unsigned long bytes, bool) {
     std::uint64_t n = bytes / sizeof(HashEntry);
     // A budget below one entry still gets one entry: a table without entries cannot be indexed.
     std::uint64_t count = 1;
-    while (count * 2 <= n) count *= 2;
+    while (count * 2 <= n)
+        count *= 2;
     HashEntry* table = allocateZeroed<HashEntry>(count);
     if (!table) return false;
     // Only entries a search may have written are worth copying: the pages of an unused table are

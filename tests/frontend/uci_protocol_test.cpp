@@ -278,6 +278,7 @@ TEST(UciStartup, EveryWayInIdentifiesWithTheFullOptionTable) {
                 std::string(custom ? "true" : "false"),
             "option name Threads type spin default 1 min 1 max 256",
             "option name MultiPV type spin default 1 min 1 max 256",
+            "option name UCI_Chess960 type check default false",
         };
         for (const std::string& line : expected)
             EXPECT_NE(engine.out().find("\n" + line + "\n"), std::string::npos) << line << "\n"
