@@ -10,6 +10,7 @@
 #include "eval/evaluator.h"
 #include "frontend/bench.h"
 #include "frontend/console.h"
+#include "frontend/datagen.h"
 #include "frontend/globals.h"
 #include "frontend/options.h"
 #include "frontend/tuning.h"
@@ -33,6 +34,8 @@ std::size_t mebibytes(unsigned mib) { return std::size_t(mib) << 20; }
 int main(int argc, char** argv) {
     // `morvakin bench [depth]`, as engine testing frameworks call it: only the benchmark's output.
     if (argc > 1 && std::strcmp(argv[1], "bench") == 0) return benchCommand(argc - 2, argv + 2);
+    // `morvakin datagen [--name=value]...`: training games, progress on standard error.
+    if (argc > 1 && std::strcmp(argv[1], "datagen") == 0) return datagenCommand(argc - 2, argv + 2);
 
     // --help and --version print only what they ask for; every other command line starts the engine.
     switch (findInfoRequest(argc, argv)) {
