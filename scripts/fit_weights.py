@@ -77,8 +77,10 @@ def drawn_by_rule(F):
 def read_builtin_weights(source=SOURCE):
     """Every constant of eval/weights.h and the piece values of eval/evaluator.h, by name."""
     weights = {}
-    texts = [open(os.path.join(source, "eval", "weights.h")).read()]
-    evaluator = open(os.path.join(source, "eval", "evaluator.h")).read()
+    with open(os.path.join(source, "eval", "weights.h")) as f:
+        texts = [f.read()]
+    with open(os.path.join(source, "eval", "evaluator.h")) as f:
+        evaluator = f.read()
     texts.append("\n".join(l for l in evaluator.splitlines() if "PIECE_VALUES_" in l))
     for text in texts:
         for m in re.finditer(r"constexpr\s+(Weight|int)\s+(\w+)(\[\d+\])?\s*=\s*([^;]*);", text, re.S):
@@ -89,10 +91,11 @@ def read_builtin_weights(source=SOURCE):
 
 def read_weights_file(path):
     weights = {}
-    for line in open(path):
-        words = line.split()
-        if len(words) >= 2 and not words[0].startswith("#"):
-            weights[words[0]] = [int(v) for v in words[1:]]
+    with open(path) as f:
+        for line in f:
+            words = line.split()
+            if len(words) >= 2 and not words[0].startswith("#"):
+                weights[words[0]] = [int(v) for v in words[1:]]
     return weights
 
 
@@ -194,7 +197,7 @@ def fixed_full(F, phase):
 class Model:
     """The evaluation as c0 + C theta over the fitted parameters; the rest is in c0."""
 
-    def __init__(self, F, weights, fit_pawn_endings=False):
+    def __init__(self, F, weights, fit_pawn_endings=False, only=None):
         F = F.astype(np.int64)
         self.F = F
         self.phase = phase_of(F)
@@ -209,8 +212,8 @@ class Model:
         for name, index, part, column in pawn_ending_terms(F):
             columns[(name, index)] = column * self.pawn_ending
         self.params = [p for p in columns if p[0] in weights and p[1] < len(weights[p[0]])]
-        self.fitted = [p for p in self.params if fit_pawn_endings or not p[0].startswith("PAWNEG")
-                       and p[0] != "PASSED_PAWN_RANK_BONUS_PAWNEG"]
+        self.fitted = [p for p in self.params if (fit_pawn_endings or not p[0].startswith("PAWNEG")
+                       and p[0] != "PASSED_PAWN_RANK_BONUS_PAWNEG") and (only is None or p[0] in only)]
         self.C = np.stack([columns[p] for p in self.fitted], axis=1).astype(np.float64)
         fixed = [p for p in self.params if p not in self.fitted]
         self.c0 = np.where(full, fixed_full(F, self.phase), 0.0)
@@ -302,13 +305,17 @@ def run_engine(engine, args, text):
 
 def load(games_path, features_path, fen_path, engine, skip_plies):
     """Quiet positions: features, result (White's point of view), game number, FEN."""
-    games_text = open(games_path).read()
+    with open(games_path) as f:
+        games_text = f.read()
     if features_path:
-        feature_lines = [l for l in open(features_path).read().splitlines()
-                         if l == "Not quiet" or re.match(r"^-?\d", l)]
+        with open(features_path) as f:
+            feature_lines = [l for l in f.read().splitlines() if l == "Not quiet" or re.match(r"^-?\d", l)]
     else:
         feature_lines = run_engine(engine, ["-l"], games_text)
-    fens = open(fen_path).read().splitlines() if fen_path else None
+    fens = None
+    if fen_path:
+        with open(fen_path) as f:
+            fens = f.read().splitlines()
     rows, results, game_of, fen_of = [], [], [], []
     line = 0
     for g, game in enumerate(games_text.splitlines()):
@@ -350,9 +357,12 @@ def fit_scale(score, result):
     return (lo + hi) / 2
 
 
-def fit(model, theta0, result, train, held, k, epochs=300, rate=1.0, regularisation=0.0, report=None):
-    """Adam on the mean squared error (plus regularisation x mean squared change in centipawns)."""
+def fit(model, theta0, result, train, held, k, epochs=300, rate=1.0, regularisation=0.0, report=None,
+        keep_best=False):
+    """Adam on the mean squared error (plus regularisation x mean squared change in centipawns).
+    keep_best: return the weights of the epoch with the lowest held-out loss (early stopping)."""
     theta = theta0.copy()
+    best, best_loss = theta0.copy(), float("inf")
     m = np.zeros_like(theta)
     v = np.zeros_like(theta)
     history = []
@@ -370,8 +380,13 @@ def fit(model, theta0, result, train, held, k, epochs=300, rate=1.0, regularisat
         train_loss = loss(score, y_train, k)
         held_loss = loss(model.evaluate(theta)[held], result[held], k) if held.any() else float("nan")
         history.append((train_loss, held_loss))
+        if held_loss < best_loss:
+            best, best_loss = theta.copy(), held_loss
         if report and (epoch == 1 or epoch % report == 0 or epoch == epochs):
             print("epoch %4d  training loss %.6f  held-out loss %.6f" % (epoch, train_loss, held_loss), flush=True)
+    if keep_best and held.any():
+        print("kept the weights of the lowest held-out loss, %.6f" % best_loss)
+        return best, history
     return theta, history
 
 
@@ -433,7 +448,11 @@ def main(argv=None):
     ap.add_argument("--skip-plies", type=int, default=8, help="leave out each game's first plies")
     ap.add_argument("--epochs", type=int, default=300)
     ap.add_argument("--rate", type=float, default=1.0, help="Adam step in centipawns")
-    ap.add_argument("--regularisation", type=float, default=0.0, help="pull towards the starting values")
+    ap.add_argument("--regularisation", type=float, default=0.0,
+                    help="pull towards the starting values: this times the mean squared change in "
+                         "centipawns joins the loss (1e-7 to 1e-6 are gentle)")
+    ap.add_argument("--no-early-stop", action="store_true",
+                    help="keep the last epoch's weights, not those of the lowest held-out loss")
     ap.add_argument("--check-sample", type=int, default=5000)
     ap.add_argument("--seed", type=int, default=1)
     args = ap.parse_args(argv)
@@ -459,7 +478,7 @@ def main(argv=None):
     print("sigmoid scale K = %.4f; %d training and %d held-out positions; %d weights fitted"
           % (k, train.sum(), held.sum(), len(theta0)))
     theta, history = fit(model, theta0, result, train, held, k, args.epochs, args.rate, args.regularisation,
-                         report=max(1, args.epochs // 15))
+                         report=max(1, args.epochs // 15), keep_best=not args.no_early_stop)
 
     tuned = {name: list(values) for name, values in start.items()}
     for (name, index), value in zip(model.fitted, theta):
