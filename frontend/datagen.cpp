@@ -290,7 +290,8 @@ int runDatagen(const DatagenSettings& settings) {
         std::snprintf(
             text, sizeof text, "datagen: %llu/%llu games, %llu positions, %.0f positions/hour, %s %s\n",
             (unsigned long long)done, (unsigned long long)settings.games, (unsigned long long)positions, rate,
-            formatDuration(last ? elapsed : left).c_str(), last ? "in all" : "left");
+            last || done > 0 ? formatDuration(last ? elapsed : left).c_str() : "?:??:??",
+            last ? "in all" : "left");
         std::cerr << text << std::flush;
     };
     {
