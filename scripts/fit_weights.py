@@ -362,7 +362,7 @@ def fit(model, theta0, result, train, held, k, epochs=300, rate=1.0, regularisat
     """Adam on the mean squared error (plus regularisation x mean squared change in centipawns).
     keep_best: return the weights of the epoch with the lowest held-out loss (early stopping)."""
     theta = theta0.copy()
-    best, best_loss = theta0.copy(), float("inf")
+    best, best_loss, best_epoch = theta0.copy(), float("inf"), 0
     m = np.zeros_like(theta)
     v = np.zeros_like(theta)
     history = []
@@ -381,11 +381,11 @@ def fit(model, theta0, result, train, held, k, epochs=300, rate=1.0, regularisat
         held_loss = loss(model.evaluate(theta)[held], result[held], k) if held.any() else float("nan")
         history.append((train_loss, held_loss))
         if held_loss < best_loss:
-            best, best_loss = theta.copy(), held_loss
+            best, best_loss, best_epoch = theta.copy(), held_loss, epoch
         if report and (epoch == 1 or epoch % report == 0 or epoch == epochs):
             print("epoch %4d  training loss %.6f  held-out loss %.6f" % (epoch, train_loss, held_loss), flush=True)
     if keep_best and held.any():
-        print("kept the weights of the lowest held-out loss, %.6f" % best_loss)
+        print("kept the weights of epoch %d, the lowest held-out loss: %.6f" % (best_epoch, best_loss))
         return best, history
     return theta, history
 
