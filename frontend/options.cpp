@@ -205,7 +205,7 @@ void printUsage(std::ostream& out) {
            "  morvakin bench [DEPTH [THREADS]]\n"
            "                             the search benchmark (depth 8, one thread): one line per\n"
            "                             position, then \"N nodes M nps\"\n"
-           "  morvakin datagen [--name=value]...\n"
+           "  morvakin datagen [OPTION]...\n"
            "                             training games of the engine against itself, for the\n"
            "                             feature-list mode and as PGN (morvakin datagen --help)\n"
            "\n"
