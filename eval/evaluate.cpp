@@ -10,56 +10,6 @@ namespace {
 
 constexpr uchar LISTED_TYPES[4] = {KNIGHT, BISHOP, ROOK, QUEEN};
 
-// Every weight the evaluation tapers as a whole, already tapered for each phase 0-62: one load
-// instead of two multiplications and a division per term.
-struct TaperedWeights {
-    int material[8];
-    int unprotected[8];
-    int passerStopAttacked, passerStopOccupied, rookBehindPasser;
-    int knightOutpost, knightOutpostDefended, knightPerBlockedPawn;
-    int bishopPair, bishopOwnBlockedPawn, bishopOwnStoppedPawn, bishopEnemyBlockedPawn, bishopEnemyPawn;
-    int rookSeventhRank, rookNoOwnPawnAhead, rookOpenFile;
-    int squareControlled, squareControlledTwice;
-};
-
-struct TaperedTable {
-    TaperedWeights byPhase[GAMEPHASE_MAX + 1];
-};
-
-constexpr TaperedTable makeTaperedTable() {
-    TaperedTable table{};
-    for (int phase = 0; phase <= GAMEPHASE_MAX; ++phase) {
-        auto tapered = [phase](Weight w) {
-            return (w.mg * phase + w.eg * (GAMEPHASE_MAX - phase)) / GAMEPHASE_MAX;
-        };
-        TaperedWeights& t = table.byPhase[phase];
-        for (int type = 0; type < 8; ++type) {
-            t.material[type] = tapered({PIECE_VALUES_MG[type], PIECE_VALUES_EG[type]});
-            t.unprotected[type] =
-                tapered({PIECE_UNPROTECTED_BONUS_MG[type], PIECE_UNPROTECTED_BONUS_EG[type]});
-        }
-        t.passerStopAttacked = tapered(PASSER_STOP_ATTACKED);
-        t.passerStopOccupied = tapered(PASSER_STOP_OCCUPIED);
-        t.rookBehindPasser = tapered(ROOK_BEHIND_PASSER);
-        t.knightOutpost = tapered(KNIGHT_OUTPOST);
-        t.knightOutpostDefended = tapered(KNIGHT_OUTPOST_DEFENDED);
-        t.knightPerBlockedPawn = tapered(KNIGHT_PER_BLOCKED_PAWN);
-        t.bishopPair = tapered(BISHOP_PAIR);
-        t.bishopOwnBlockedPawn = tapered(BISHOP_OWN_BLOCKED_PAWN);
-        t.bishopOwnStoppedPawn = tapered(BISHOP_OWN_STOPPED_PAWN);
-        t.bishopEnemyBlockedPawn = tapered(BISHOP_ENEMY_BLOCKED_PAWN);
-        t.bishopEnemyPawn = tapered(BISHOP_ENEMY_PAWN);
-        t.rookSeventhRank = tapered(ROOK_SEVENTH_RANK);
-        t.rookNoOwnPawnAhead = tapered(ROOK_NO_OWN_PAWN_AHEAD);
-        t.rookOpenFile = tapered(ROOK_OPEN_FILE);
-        t.squareControlled = tapered(SQUARE_CONTROLLED);
-        t.squareControlledTwice = tapered(SQUARE_CONTROLLED_TWICE);
-    }
-    return table;
-}
-
-constexpr TaperedTable TAPERED = makeTaperedTable();
-
 template <int TYPE> inline Bitboard attacksOf(int square, Bitboard empty) {
     if constexpr (TYPE == KNIGHT)
         return MOVEGEN_MASK_KNIGHT[square];
@@ -105,8 +55,8 @@ struct PiecePass {
             attacks |= a;
             ++count;
             const Bitboard m = a & notOwn;
-            mobility += PIECE_NORMAL_MOBILITY_BONUS[TYPE] * SQUARE_ROOTS[popCount(m)] +
-                        PIECE_SAFE_MOBILITY_BONUS[TYPE] * SQUARE_ROOTS[popCount(m & safe)];
+            mobility += activeWeights.normalMobilityByType[TYPE] * SQUARE_ROOTS[popCount(m)] +
+                        activeWeights.safeMobilityByType[TYPE] * SQUARE_ROOTS[popCount(m & safe)];
             const Bitboard h = holes & a;
             twice |= covered & h;
             covered |= h;
@@ -115,7 +65,7 @@ struct PiecePass {
             if (const Bitboard hit = zone & a) {
                 ++kingAttackers;
                 ++kingXrayAttackers;
-                kingHitBonus += popCount(hit) * KING_SAFETY_PIECE_ATTACKING_BONUS[TYPE];
+                kingHitBonus += popCount(hit) * activeWeights.kingAttackByType[TYPE];
             } else if constexpr (TYPE != KNIGHT) {
                 // The x-ray set lies on the piece's lines: a zone off them needs no lookup.
                 if ((zone & linesOf<TYPE>(square)) && (zone & attacksOf<TYPE>(square, pawnsOnlyEmpty)))
@@ -183,20 +133,21 @@ void Evaluator::fillPawnSets() {
 
 namespace {
 
-int weakPawnScore(const WeakPawns& w, bool endgame) {
+int weakPawnScore(const EvalWeights& ws, const WeakPawns& w, bool endgame) {
     auto pick = [endgame](Weight x) { return endgame ? x.eg : x.mg; };
-    return pick(DOUBLED_PAWN) * w.doubled + pick(BACKWARD_PAWN) * w.backward +
-           pick(ISOLATED_PAWN) * w.isolated + pick(BACKWARD_OPEN_PAWN) * w.backwardOpen;
+    return pick(ws.doubledPawn) * w.doubled + pick(ws.backwardPawn) * w.backward +
+           pick(ws.isolatedPawn) * w.isolated + pick(ws.backwardOpenPawn) * w.backwardOpen;
 }
 
-int passedPawnScore(int colour, Bitboard passed, Bitboard ownPawnAttacks, bool endgame) {
+int passedPawnScore(const EvalWeights& ws, int colour, Bitboard passed, Bitboard ownPawnAttacks,
+                    bool endgame) {
     int n = popCount(passed);
     int defended = popCount(passed & ownPawnAttacks);
     if (endgame)
-        return PASSED_PAWN.eg * n + PASSED_PAWN_DEFENDED.eg * defended +
-               sumByRelativeRank(colour, passed, PASSED_PAWN_RANK_BONUS_EG);
-    return PASSED_PAWN.mg * n + PASSED_PAWN_DEFENDED.mg * defended +
-           sumByRelativeRank(colour, passed, PASSED_PAWN_RANK_BONUS_MG);
+        return ws.passedPawn.eg * n + ws.passedPawnDefended.eg * defended +
+               sumByRelativeRank(colour, passed, ws.passedPawnRankBonusEg);
+    return ws.passedPawn.mg * n + ws.passedPawnDefended.mg * defended +
+           sumByRelativeRank(colour, passed, ws.passedPawnRankBonusMg);
 }
 
 } // namespace
@@ -226,17 +177,20 @@ int Evaluator::evaluatePawnStructure() {
         WeakPawns weakWhite = countWeakPawns(WHITE, wp, bp, s);
         WeakPawns weakBlack = countWeakPawns(BLACK, wp, bp, s);
         SpaceSums space = computeSpaceSums(wp | bp);
-        int spaceMg = SPACE_S1.mg * space.s1() + SPACE_S2.mg * space.s2() + SPACE_S3.mg * space.s3() +
-                      SPACE_S4.mg * space.s4();
-        int spaceEg = SPACE_S1.eg * space.s1() + SPACE_S2.eg * space.s2() + SPACE_S3.eg * space.s3() +
-                      SPACE_S4.eg * space.s4();
-        int fullMg = weakPawnScore(weakWhite, false) - weakPawnScore(weakBlack, false) +
-                     passedPawnScore(WHITE, s.passed[0], s.attacks[0], false) -
-                     passedPawnScore(BLACK, s.passed[1], s.attacks[1], false) + spaceMg;
-        int fullEg = weakPawnScore(weakWhite, true) - weakPawnScore(weakBlack, true) +
-                     passedPawnScore(WHITE, s.passed[0], s.attacks[0], true) -
-                     passedPawnScore(BLACK, s.passed[1], s.attacks[1], true) + spaceEg +
-                     PAWN_HOLE.eg * (popCount(s.holes[0]) - popCount(s.holes[1]));
+        const EvalWeights& ws = activeWeights;
+        int spaceMg = ws.spaceS1.mg * space.s1() + ws.spaceS2.mg * space.s2() + ws.spaceS3.mg * space.s3() +
+                      ws.spaceS4.mg * space.s4();
+        int spaceEg = ws.spaceS1.eg * space.s1() + ws.spaceS2.eg * space.s2() + ws.spaceS3.eg * space.s3() +
+                      ws.spaceS4.eg * space.s4();
+        const int holes = popCount(s.holes[0]) - popCount(s.holes[1]);
+        int fullMg = weakPawnScore(ws, weakWhite, false) - weakPawnScore(ws, weakBlack, false) +
+                     passedPawnScore(ws, WHITE, s.passed[0], s.attacks[0], false) -
+                     passedPawnScore(ws, BLACK, s.passed[1], s.attacks[1], false) + spaceMg +
+                     ws.pawnHole.mg * holes;
+        int fullEg = weakPawnScore(ws, weakWhite, true) - weakPawnScore(ws, weakBlack, true) +
+                     passedPawnScore(ws, WHITE, s.passed[0], s.attacks[0], true) -
+                     passedPawnScore(ws, BLACK, s.passed[1], s.attacks[1], true) + spaceEg +
+                     ws.pawnHole.eg * holes;
         // The table keeps 16-bit scores; use the stored values so hits and misses agree.
         std::int16_t storedMg = std::int16_t(fullMg), storedEg = std::int16_t(fullEg);
         if (entry) {
@@ -285,8 +239,9 @@ int Evaluator::kingShelter(int c, int f, Bitboard wp, Bitboard bp) {
             enemyStorm += 6 - relativeRank(c, sq);
         }
     }
-    const int value = KING_FILE_NO_OWN_PAWN * filesNoOwn + KING_OWN_SHELTER * ownShelter +
-                      KING_ENEMY_STORM * enemyStorm + KING_FILE_NO_ENEMY_PAWN * filesNoEnemy;
+    const EvalWeights& ws = activeWeights;
+    const int value = ws.kingFileNoOwnPawn * filesNoOwn + ws.kingOwnShelter * ownShelter +
+                      ws.kingEnemyStorm * enemyStorm + ws.kingFileNoEnemyPawn * filesNoEnemy;
     entry = {wp, bp, value, true};
     return value;
 }
@@ -314,7 +269,8 @@ int Evaluator::evaluate() {
     // 3. Phase.
     gamePhase = computePhase();
     const int phase = gamePhase;
-    const TaperedWeights& tw = TAPERED.byPhase[phase];
+    const EvalWeights& ws = activeWeights;
+    const TaperedWeights& tw = ws.byPhase[phase];
 
     // 4. Material.
     int score = 0;
@@ -389,10 +345,10 @@ int Evaluator::evaluate() {
             int k = lowestSquare(kingSet);
             int f = k & 7, r = k >> 3;
             Bitboard zone = MOVEGEN_MASK_KING[k];
-            int egPart = KING_ZONE_PAWN_EG * popCount(pawns & zone) - (2 * f - 7) * (2 * f - 7) -
-                         (2 * r - 7) * (2 * r - 7);
+            int egPart = ws.kingZonePawnEg * popCount(pawns & zone) +
+                         ws.kingCentreEg * ((2 * f - 7) * (2 * f - 7) + (2 * r - 7) * (2 * r - 7));
             int safety = kingShelter(c, f, wp, bp) +
-                         KING_ZONE_ATTACKED_SQUARE * popCount(zone & (pawnAttacks[e] | pieceAttacks[e]));
+                         ws.kingZoneAttackedSquare * popCount(zone & (pawnAttacks[e] | pieceAttacks[e]));
             int attackers = 0, xrayAttackers = 0;
             if (singlePass) {
                 attackers = pass[e].kingAttackers;
@@ -403,16 +359,16 @@ int Evaluator::evaluate() {
                     Bitboard hit = zone & attackList[e][j];
                     if (hit) {
                         ++attackers;
-                        safety += popCount(hit) * KING_SAFETY_PIECE_ATTACKING_BONUS[attackerType[e][j]];
+                        safety += popCount(hit) * ws.kingAttackByType[attackerType[e][j]];
                     }
                     if (zone & xrayAttackList[e][j]) ++xrayAttackers;
                 }
             }
             int fd = f - 1 < 0 ? 1 - f : f - 1;
             int fd6 = f - 6 < 0 ? 6 - f : f - 6;
-            int mgPart = KING_ATTACKERS * attackers + KING_ATTACKERS_SQUARED * attackers * attackers +
-                         KING_XRAY_ATTACKERS * xrayAttackers + safety +
-                         KING_ADVANCED * (relativeRank(c, k) + (fd < fd6 ? fd : fd6));
+            int mgPart = ws.kingAttackers * attackers + ws.kingAttackersSquared * attackers * attackers +
+                         ws.kingXrayAttackers * xrayAttackers + safety +
+                         ws.kingAdvanced * (relativeRank(c, k) + (fd < fd6 ? fd : fd6));
             s += (egPart * (GAMEPHASE_MAX - phase) + mgPart * phase) / GAMEPHASE_MAX;
         }
 
@@ -439,8 +395,8 @@ int Evaluator::evaluate() {
             for (int j = 0; j < attackerCount[c]; ++j) {
                 Bitboard m = attackList[c][j] & ~own[c];
                 int t = attackerType[c][j];
-                s += PIECE_NORMAL_MOBILITY_BONUS[t] * SQUARE_ROOTS[popCount(m)] +
-                     PIECE_SAFE_MOBILITY_BONUS[t] * SQUARE_ROOTS[popCount(m & safe)];
+                s += ws.normalMobilityByType[t] * SQUARE_ROOTS[popCount(m)] +
+                     ws.safeMobilityByType[t] * SQUARE_ROOTS[popCount(m & safe)];
             }
         }
 

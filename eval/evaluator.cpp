@@ -4,6 +4,7 @@
 
 #include "core/tables.h"
 #include "eval/pawns.h"
+#include "eval/weights.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ PawnHashEntry* allocatePawnTable(std::uint32_t n) {
 
 } // namespace
 
-Evaluator::Evaluator(Board& b) : board(&b) {
+Evaluator::Evaluator(Board& b) : board(&b), weightsGeneration(activeWeightsGeneration) {
     initMaterial();
     pawnTable = allocatePawnTable(DEFAULT_PAWN_TABLE_ENTRIES);
     if (!pawnTable) throw std::bad_alloc(); // out of memory at start-up ends the program
@@ -60,7 +61,18 @@ void Evaluator::removePiece(int piece, int square) {
     }
 }
 
+void Evaluator::syncWeights() {
+    if (weightsGeneration == activeWeightsGeneration) return;
+    weightsGeneration = activeWeightsGeneration;
+    for (std::uint32_t i = 0; i < pawnTableSize; ++i)
+        pawnTable[i].whitePawns = PAWN_ENTRY_EMPTY;
+    for (auto& colour : shelterCache)
+        for (ShelterEntry& entry : colour)
+            entry = ShelterEntry{};
+}
+
 void Evaluator::initMaterial() {
+    syncWeights();
     pawnMaterial[0] = pawnMaterial[1] = 0;
     pieceMaterial[0] = pieceMaterial[1] = 0;
     pawnKey = 0;

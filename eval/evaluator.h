@@ -12,9 +12,7 @@
 
 constexpr int GAMEPHASE_MAX = 62;
 
-// Indexed by piece type (code & 7).
-constexpr int PIECE_VALUES_MG[8] = {0, 100, 99900, 431, 0, 466, 538, 1364};
-constexpr int PIECE_VALUES_EG[8] = {0, 129, 99900, 403, 0, 396, 713, 1317};
+// Indexed by piece type (code & 7). (The material weights are in eval/weights.h.)
 constexpr int GAMEPHASE_VALUES[8] = {0, 0, 0, 3, 0, 3, 5, 9};
 
 // Material tallies kept by moveMade/undoMove (kings count 0).
@@ -64,6 +62,7 @@ class Evaluator {
         bool filled = false;
     };
     ShelterEntry shelterCache[2][8];
+    unsigned weightsGeneration; // activeWeightsGeneration when the caches were last emptied
     // When set, evaluate() always builds the attack lists and sums their terms from them instead of
     // the single pass (same values, slower): lets tests compare the two.
     bool alwaysBuildLists = false;
@@ -74,8 +73,11 @@ class Evaluator {
     Evaluator(const Evaluator&) = delete;
     Evaluator& operator=(const Evaluator&) = delete;
 
-    // Recomputes the persistent state from the board (after setFen or a new game).
+    // Recomputes the persistent state from the board (after setFen or a new game), and clears the
+    // caches when another weight set has been made active since they were filled (syncWeights).
     void initMaterial();
+    // Empties the pawn table and the shelter cache when they may hold scores of an older weight set.
+    void syncWeights();
     // Updates the persistent state for a real move the board has just made / just taken back.
     // Reads only the move word. Every moveMade(m) is paired with undoMove(m), last in first out.
     // A piece other than a pawn that moves without capturing or promoting (castling included)

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "eval/weights.h"
+
 int KNIGHT_POSITION_BONUS_MG[2][64];
 int KNIGHT_POSITION_BONUS_EG[2][64];
 
@@ -13,8 +15,8 @@ void initKnightPositionTables() {
             int rank = square >> 3;
             int relativeRank = colour == 0 ? rank : 7 - rank;
             int distance = FILE_DISTANCE[square & 7] + std::abs(relativeRank - 5);
-            KNIGHT_POSITION_BONUS_MG[colour][square] = -6 * distance;
-            KNIGHT_POSITION_BONUS_EG[colour][square] = -14 * distance;
+            KNIGHT_POSITION_BONUS_MG[colour][square] = activeWeights.knightDistance.mg * distance;
+            KNIGHT_POSITION_BONUS_EG[colour][square] = activeWeights.knightDistance.eg * distance;
         }
     }
 }

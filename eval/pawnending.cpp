@@ -19,47 +19,49 @@ int Evaluator::evaluatePawnEnding() {
         passedPawns[c] = sets.passed[c];
     }
     gamePhase = computePhase();
+    const EvalWeights& ws = activeWeights;
 
     // 2. Material.
-    int score = PAWNEG_PAWN * (popCount(wp) - popCount(bp));
+    int score = ws.pawnegPawn * (popCount(wp) - popCount(bp));
 
     // 3. Passed pawns.
     const Bitboard own[2] = {bb[WHITE_PIECES], bb[BLACK_PIECES]};
     int side[2] = {0, 0};
     for (int c = 0; c < 2; ++c) {
         Bitboard passers = sets.passed[c];
-        side[c] += PAWNEG_PASSED_DEFENDED * popCount(passers & sets.attacks[c]) +
-                   PAWNEG_PASSED * popCount(passers) +
-                   sumByRelativeRank(c, passers, PASSED_PAWN_RANK_BONUS_PAWNEG) +
-                   PAWNEG_PASSED_STOP_OCCUPIED * popCount(pawnStops(c, passers) & own[c ^ 1]);
+        side[c] += ws.pawnegPassedDefended * popCount(passers & sets.attacks[c]) +
+                   ws.pawnegPassed * popCount(passers) +
+                   sumByRelativeRank(c, passers, ws.passedPawnRankBonusPawneg) +
+                   ws.pawnegPassedStopOccupied * popCount(pawnStops(c, passers) & own[c ^ 1]);
 
         // 5. Weak pawns.
         WeakPawns w = countWeakPawns(c, wp, bp, sets);
-        side[c] += PAWNEG_DOUBLED * w.doubled + PAWNEG_BACKWARD * w.backward + PAWNEG_ISOLATED * w.isolated +
-                   PAWNEG_BACKWARD_OPEN * w.backwardOpen;
+        side[c] += ws.pawnegDoubled * w.doubled + ws.pawnegBackward * w.backward +
+                   ws.pawnegIsolated * w.isolated + ws.pawnegBackwardOpen * w.backwardOpen;
 
         // 6-8. Pawns without pawn defence, holes, pawn attacks on enemy holes.
         Bitboard ownPawns = c == WHITE ? wp : bp;
-        side[c] += PAWNEG_UNDEFENDED_PAWN * popCount(ownPawns & ~sets.attacks[c]) +
-                   PAWNEG_HOLE * popCount(sets.holes[c]) +
-                   PAWNEG_ATTACK_ON_HOLE * popCount(sets.attacks[c] & sets.holes[c ^ 1]);
+        side[c] += ws.pawnegUndefendedPawn * popCount(ownPawns & ~sets.attacks[c]) +
+                   ws.pawnegHole * popCount(sets.holes[c]) +
+                   ws.pawnegAttackOnHole * popCount(sets.attacks[c] & sets.holes[c ^ 1]);
 
         // 9. Kings: centralisation and pawns in the zone.
         for (Bitboard kingSet = bb[8 * c + KING]; kingSet; kingSet &= kingSet - 1) {
             int k = lowestSquare(kingSet);
             int f = k & 7, r = k >> 3;
             int squares = (2 * f - 7) * (2 * f - 7) + (2 * r - 7) * (2 * r - 7);
-            side[c] += -6 * squares / 4 + PAWNEG_KING_ZONE_PAWN * popCount(pawns & MOVEGEN_MASK_KING[k]);
+            side[c] += ws.pawnegKingCentre * squares / 4 +
+                       ws.pawnegKingZonePawn * popCount(pawns & MOVEGEN_MASK_KING[k]);
         }
     }
     score += side[0] - side[1];
 
     // 4. Space (the sums are already White minus Black).
     SpaceSums space = computeSpaceSums(pawns);
-    score += PAWNEG_SPACE[0] * space.s1() + PAWNEG_SPACE[1] * space.s2() + PAWNEG_SPACE[2] * space.s3() +
-             PAWNEG_SPACE[3] * space.s4();
+    score += ws.pawnegSpace[0] * space.s1() + ws.pawnegSpace[1] * space.s2() +
+             ws.pawnegSpace[2] * space.s3() + ws.pawnegSpace[3] * space.s4();
 
     // 10. Side to move.
-    score += board->sideToMove == WHITE ? PAWNEG_SIDE_TO_MOVE : -PAWNEG_SIDE_TO_MOVE;
+    score += board->sideToMove == WHITE ? ws.pawnegSideToMove : -ws.pawnegSideToMove;
     return score;
 }

@@ -1,82 +1,186 @@
-// The evaluation's weights. A pair is {middlegame, endgame}; piece-type tables are indexed by the
-// type (code & 7: 1 pawn, 3 knight, 5 bishop, 6 rook, 7 queen).
+// The evaluation's weights as data: one set of named values (eval/weightlist.h names them), the
+// built-in set, and the set the evaluation reads (activeWeights). A pair is {middlegame, endgame}.
+// Tables by piece run pawn, knight, bishop, rook, queen, or knight, bishop, rook, queen where pawns
+// have no entry; tables by rank are indexed by the relative rank (0-7), of which ranks 2 to 6 are
+// weights and the others stay 0.
+//
+// Next to the values a set keeps the tables derived from them (deriveTables): the weights tapered
+// for every phase and the tables by piece type code. They are rebuilt once per set, never while
+// evaluating.
 #pragma once
+
+#include "eval/evaluator.h"
 
 struct Weight {
     int mg;
     int eg;
 };
 
-// Pawn structure (cached in the pawn hash table).
-constexpr Weight DOUBLED_PAWN = {-40, -26};
-constexpr Weight BACKWARD_PAWN = {-3, 0};
-constexpr Weight ISOLATED_PAWN = {14, -33};
-constexpr Weight BACKWARD_OPEN_PAWN = {-17, -9};
-constexpr Weight PASSED_PAWN = {-19, 32};
-constexpr Weight PASSED_PAWN_DEFENDED = {54, -22};
-constexpr Weight SPACE_S1 = {3, 4};
-constexpr Weight SPACE_S2 = {2, 0};
-constexpr Weight SPACE_S3 = {1, -1};
-constexpr Weight SPACE_S4 = {-1, 0};
-constexpr Weight PAWN_HOLE = {0, 3};
-constexpr int PASSED_PAWN_RANK_BONUS_MG[8] = {0, 0, -54, -40, -3, 54, 126, 0};
-constexpr int PASSED_PAWN_RANK_BONUS_EG[8] = {0, 0, 18, 56, 92, 144, 217, 0};
+// Every weight the evaluation tapers as a whole, already tapered for each phase 0-62: one load
+// instead of two multiplications and a division per term. Tables indexed by piece type (code & 7).
+struct TaperedWeights {
+    int material[8];
+    int unprotected[8];
+    int passerStopAttacked, passerStopOccupied, rookBehindPasser;
+    int knightOutpost, knightOutpostDefended, knightPerBlockedPawn;
+    int bishopPair, bishopOwnBlockedPawn, bishopOwnStoppedPawn, bishopEnemyBlockedPawn, bishopEnemyPawn;
+    int rookSeventhRank, rookNoOwnPawnAhead, rookOpenFile;
+    int squareControlled, squareControlledTwice;
+};
 
-// Pieces.
-constexpr int PIECE_UNPROTECTED_BONUS_MG[8] = {0, -1, 0, -7, 0, 1, -5, 6};
-constexpr int PIECE_UNPROTECTED_BONUS_EG[8] = {0, 4, 0, 0, 0, -9, -11, -23};
-constexpr int KING_SAFETY_PIECE_ATTACKING_BONUS[8] = {0, 0, 0, -32, 0, -44, -31, -51};
-constexpr int PIECE_NORMAL_MOBILITY_BONUS[8] = {0, 0, 0, -4, 0, 4, 0, 0};
-constexpr int PIECE_SAFE_MOBILITY_BONUS[8] = {0, 0, 0, 10, 0, 6, 8, 4};
+struct EvalWeights {
+    // Material and undefended pieces: pawn, knight, bishop, rook, queen.
+    int pieceValuesMg[5] = {100, 431, 466, 538, 1364};
+    int pieceValuesEg[5] = {129, 403, 396, 713, 1317};
+    int pieceUnprotectedMg[5] = {-1, -7, 1, -5, 6};
+    int pieceUnprotectedEg[5] = {4, 0, -9, -11, -23};
+
+    // Pawn structure (cached in the pawn hash table).
+    Weight doubledPawn = {-40, -26};
+    Weight backwardPawn = {-3, 0};
+    Weight isolatedPawn = {14, -33};
+    Weight backwardOpenPawn = {-17, -9};
+    Weight passedPawn = {-19, 32};
+    Weight passedPawnDefended = {54, -22};
+    Weight spaceS1 = {3, 4};
+    Weight spaceS2 = {2, 0};
+    Weight spaceS3 = {1, -1};
+    Weight spaceS4 = {-1, 0};
+    Weight pawnHole = {0, 3};
+    int passedPawnRankBonusMg[8] = {0, 0, -54, -40, -3, 54, 126, 0};
+    int passedPawnRankBonusEg[8] = {0, 0, 18, 56, 92, 144, 217, 0};
+
+    // Pieces: knight, bishop, rook, queen. Mobility counts the square root of the squares a piece
+    // reaches (all of them, and those no enemy pawn attacks), untapered.
+    int kingSafetyPieceAttackingBonus[4] = {-32, -44, -31, -51};
+    int pieceNormalMobilityBonus[4] = {-4, 4, 0, 0};
+    int pieceSafeMobilityBonus[4] = {10, 6, 8, 4};
+    // Per unit of a knight's distance from the enemy's third rank and the four centre files.
+    Weight knightDistance = {-6, -14};
+
+    // Dynamic passed-pawn terms.
+    Weight passerStopAttacked = {7, -24};
+    Weight passerStopOccupied = {-1, -81};
+    Weight rookBehindPasser = {13, 29};
+
+    // King safety: the middlegame part, then the endgame part (pawns in the zone, and the squared
+    // distances (2f - 7)^2 + (2r - 7)^2 from the centre). The two parts are tapered as a whole.
+    int kingFileNoOwnPawn = 4;
+    int kingOwnShelter = 8;
+    int kingEnemyStorm = 3;
+    int kingFileNoEnemyPawn = -4;
+    int kingZoneAttackedSquare = 15;
+    int kingAttackers = 62;
+    int kingAttackersSquared = -18;
+    int kingXrayAttackers = -13;
+    int kingAdvanced = -7;
+    int kingZonePawnEg = 5;
+    int kingCentreEg = -1;
+
+    // Knights, bishops, rooks, control.
+    Weight knightOutpost = {20, -20};
+    Weight knightOutpostDefended = {5, 20};
+    Weight knightPerBlockedPawn = {-22, 23};
+    Weight bishopPair = {6, 60};
+    Weight bishopOwnBlockedPawn = {-47, 8};
+    Weight bishopOwnStoppedPawn = {-10, 0};
+    Weight bishopEnemyBlockedPawn = {-44, 38};
+    Weight bishopEnemyPawn = {-3, 3};
+    Weight rookSeventhRank = {34, 8};
+    Weight rookNoOwnPawnAhead = {16, 31};
+    Weight rookOpenFile = {19, -7};
+    Weight squareControlled = {3, 3};
+    Weight squareControlledTwice = {6, 9};
+
+    // Pawn endings: plain integers, no tapering.
+    int pawnegPawn = 433;
+    int pawnegPassed = -31;
+    int pawnegPassedDefended = 137;
+    int pawnegPassedStopOccupied = -104;
+    int pawnegSpace[4] = {-22, 10, 3, -2};
+    int pawnegDoubled = -212;
+    int pawnegBackward = -22;
+    int pawnegIsolated = -55;
+    int pawnegBackwardOpen = -6;
+    int pawnegUndefendedPawn = 42;
+    int pawnegHole = 12;
+    int pawnegAttackOnHole = -44;
+    int pawnegKingZonePawn = -18;
+    int pawnegSideToMove = -13;
+    int passedPawnRankBonusPawneg[8] = {0, 0, -98, 74, 162, 664, 1003, 0};
+    // In quarters per unit of the squared distances (2f - 7)^2 + (2r - 7)^2 from the centre.
+    int pawnegKingCentre = -6;
+
+    // ---- Derived by deriveTables(), never read from a file. ----
+    TaperedWeights byPhase[GAMEPHASE_MAX + 1] = {};
+    // By piece type code (knight, bishop, rook, queen; 0 elsewhere).
+    int kingAttackByType[8] = {};
+    int normalMobilityByType[8] = {};
+    int safeMobilityByType[8] = {};
+};
+
+// The piece type codes of the tables by piece.
+constexpr int WEIGHT_PIECE_TYPES[5] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN};
+constexpr int WEIGHT_LISTED_TYPES[4] = {KNIGHT, BISHOP, ROOK, QUEEN};
+
+// Rebuilds the derived tables of a set from its values.
+constexpr void deriveTables(EvalWeights& w) {
+    for (int i = 0; i < 4; ++i) {
+        const int type = WEIGHT_LISTED_TYPES[i];
+        w.kingAttackByType[type] = w.kingSafetyPieceAttackingBonus[i];
+        w.normalMobilityByType[type] = w.pieceNormalMobilityBonus[i];
+        w.safeMobilityByType[type] = w.pieceSafeMobilityBonus[i];
+    }
+    for (int phase = 0; phase <= GAMEPHASE_MAX; ++phase) {
+        auto tapered = [phase](Weight x) {
+            return (x.mg * phase + x.eg * (GAMEPHASE_MAX - phase)) / GAMEPHASE_MAX;
+        };
+        TaperedWeights& t = w.byPhase[phase];
+        t = TaperedWeights{};
+        for (int i = 0; i < 5; ++i) {
+            const int type = WEIGHT_PIECE_TYPES[i];
+            t.material[type] = tapered({w.pieceValuesMg[i], w.pieceValuesEg[i]});
+            t.unprotected[type] = tapered({w.pieceUnprotectedMg[i], w.pieceUnprotectedEg[i]});
+        }
+        t.passerStopAttacked = tapered(w.passerStopAttacked);
+        t.passerStopOccupied = tapered(w.passerStopOccupied);
+        t.rookBehindPasser = tapered(w.rookBehindPasser);
+        t.knightOutpost = tapered(w.knightOutpost);
+        t.knightOutpostDefended = tapered(w.knightOutpostDefended);
+        t.knightPerBlockedPawn = tapered(w.knightPerBlockedPawn);
+        t.bishopPair = tapered(w.bishopPair);
+        t.bishopOwnBlockedPawn = tapered(w.bishopOwnBlockedPawn);
+        t.bishopOwnStoppedPawn = tapered(w.bishopOwnStoppedPawn);
+        t.bishopEnemyBlockedPawn = tapered(w.bishopEnemyBlockedPawn);
+        t.bishopEnemyPawn = tapered(w.bishopEnemyPawn);
+        t.rookSeventhRank = tapered(w.rookSeventhRank);
+        t.rookNoOwnPawnAhead = tapered(w.rookNoOwnPawnAhead);
+        t.rookOpenFile = tapered(w.rookOpenFile);
+        t.squareControlled = tapered(w.squareControlled);
+        t.squareControlledTwice = tapered(w.squareControlledTwice);
+    }
+}
+
+constexpr EvalWeights makeBuiltinWeights() {
+    EvalWeights w;
+    deriveTables(w);
+    return w;
+}
+
+// The weights the program is built with.
+constexpr EvalWeights BUILTIN_WEIGHTS = makeBuiltinWeights();
+
+// The set every evaluator reads; starts as the built-in set. Change it only through useWeights,
+// and only while no search runs.
+extern EvalWeights activeWeights;
+// Counts the sets made active: an evaluator whose caches hold scores of an older set clears them
+// (Evaluator::syncWeights).
+extern unsigned activeWeightsGeneration;
+
+// Makes a set active: copies it, rebuilds its derived tables and the knight tables.
+void useWeights(const EvalWeights& weights);
+
+// The evaluation's own square roots, not a weight: SQUARE_ROOTS[n] is the square root of n rounded
+// to the nearest integer.
 constexpr int SQUARE_ROOTS[32] = {0, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4,
                                   4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 6};
-
-// Dynamic passed-pawn terms.
-constexpr Weight PASSER_STOP_ATTACKED = {7, -24};
-constexpr Weight PASSER_STOP_OCCUPIED = {-1, -81};
-constexpr Weight ROOK_BEHIND_PASSER = {13, 29};
-
-// King safety (middlegame part; the endgame part weighs pawns in the zone by 5 and the squared
-// distances from the centre by -1).
-constexpr int KING_FILE_NO_OWN_PAWN = 4;
-constexpr int KING_OWN_SHELTER = 8;
-constexpr int KING_ENEMY_STORM = 3;
-constexpr int KING_FILE_NO_ENEMY_PAWN = -4;
-constexpr int KING_ZONE_ATTACKED_SQUARE = 15;
-constexpr int KING_ATTACKERS = 62;
-constexpr int KING_ATTACKERS_SQUARED = -18;
-constexpr int KING_XRAY_ATTACKERS = -13;
-constexpr int KING_ADVANCED = -7;
-constexpr int KING_ZONE_PAWN_EG = 5;
-
-// Knights, bishops, rooks, control.
-constexpr Weight KNIGHT_OUTPOST = {20, -20};
-constexpr Weight KNIGHT_OUTPOST_DEFENDED = {5, 20};
-constexpr Weight KNIGHT_PER_BLOCKED_PAWN = {-22, 23};
-constexpr Weight BISHOP_PAIR = {6, 60};
-constexpr Weight BISHOP_OWN_BLOCKED_PAWN = {-47, 8};
-constexpr Weight BISHOP_OWN_STOPPED_PAWN = {-10, 0};
-constexpr Weight BISHOP_ENEMY_BLOCKED_PAWN = {-44, 38};
-constexpr Weight BISHOP_ENEMY_PAWN = {-3, 3};
-constexpr Weight ROOK_SEVENTH_RANK = {34, 8};
-constexpr Weight ROOK_NO_OWN_PAWN_AHEAD = {16, 31};
-constexpr Weight ROOK_OPEN_FILE = {19, -7};
-constexpr Weight SQUARE_CONTROLLED = {3, 3};
-constexpr Weight SQUARE_CONTROLLED_TWICE = {6, 9};
-
-// Pawn endings: plain integers, no tapering.
-constexpr int PAWNEG_PAWN = 433;
-constexpr int PAWNEG_PASSED = -31;
-constexpr int PAWNEG_PASSED_DEFENDED = 137;
-constexpr int PAWNEG_PASSED_STOP_OCCUPIED = -104;
-constexpr int PAWNEG_SPACE[4] = {-22, 10, 3, -2};
-constexpr int PAWNEG_DOUBLED = -212;
-constexpr int PAWNEG_BACKWARD = -22;
-constexpr int PAWNEG_ISOLATED = -55;
-constexpr int PAWNEG_BACKWARD_OPEN = -6;
-constexpr int PAWNEG_UNDEFENDED_PAWN = 42;
-constexpr int PAWNEG_HOLE = 12;
-constexpr int PAWNEG_ATTACK_ON_HOLE = -44;
-constexpr int PAWNEG_KING_ZONE_PAWN = -18;
-constexpr int PAWNEG_SIDE_TO_MOVE = -13;
-constexpr int PASSED_PAWN_RANK_BONUS_PAWNEG[8] = {0, 0, -98, 74, 162, 664, 1003, 0};

@@ -16,6 +16,7 @@
 #include "frontend/tuning.h"
 #include "frontend/uci.h"
 #include "frontend/version.h"
+#include "frontend/weightscommand.h"
 #include "frontend/xboard.h"
 #include "knowledge/book.h"
 #include "knowledge/tablebase.h"
@@ -33,9 +34,21 @@ std::size_t mebibytes(unsigned mib) { return std::size_t(mib) << 20; }
 
 int main(int argc, char** argv) {
     // `morvakin bench [depth]`, as engine testing frameworks call it: only the benchmark's output.
-    if (argc > 1 && std::strcmp(argv[1], "bench") == 0) return benchCommand(argc - 2, argv + 2);
-    // `morvakin datagen [--name=value]...`: training games, progress on standard error.
-    if (argc > 1 && std::strcmp(argv[1], "datagen") == 0) return datagenCommand(argc - 2, argv + 2);
+    // `morvakin weights` prints the weights; `morvakin datagen [OPTION]...` plays training games,
+    // with progress on standard error. All three take --weights=FILE anywhere on the line.
+    {
+        std::vector<char*> words(argv + 1, argv + argc);
+        const std::string path = takeWeightsWords(words);
+        const bool bench = !words.empty() && std::strcmp(words[0], "bench") == 0;
+        const bool weights = !words.empty() && std::strcmp(words[0], "weights") == 0;
+        const bool datagen = !words.empty() && std::strcmp(words[0], "datagen") == 0;
+        if (bench || weights || datagen) {
+            if (!loadStartupWeights(path)) return 1;
+            const int rest = int(words.size()) - 1;
+            if (datagen) return datagenCommand(rest, words.data() + 1);
+            return bench ? benchCommand(rest, words.data() + 1) : weightsCommand(rest, words.data() + 1);
+        }
+    }
 
     // --help and --version print only what they ask for; every other command line starts the engine.
     switch (findInfoRequest(argc, argv)) {
@@ -59,6 +72,9 @@ int main(int argc, char** argv) {
     std::string openingBookPath = DEFAULT_OPENINGBOOK_PATH;
     parse_options(argc, argv, mode, readEvaluatorParams, ttSizeMiB, pawnTableSizeMiB, tablebaseCacheMiB,
                   tablebasePaths, openingBookPath);
+    // A weight set nobody asked for is worse than no engine: a refused file ends the program here,
+    // before the front end says a word.
+    if (!loadStartupWeights(weightsFilePath)) return 1;
     if (tablebasePaths.empty()) tablebasePaths.emplace_back(DEFAULT_TABLEBASE_PATH);
 
     // A size that cannot be had leaves the table built at construction.

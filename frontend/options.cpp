@@ -9,6 +9,7 @@
 #include "eval/evaluator.h"
 #include "frontend/globals.h"
 #include "frontend/version.h"
+#include "frontend/weightscommand.h"
 #include "search/hashentry.h"
 #include "search/player.h"
 #include "search/searcher.h"
@@ -32,6 +33,7 @@ const option LONG_OPTIONS[] = {
     {"showextra", no_argument, nullptr, 'S'},
     {"threads", required_argument, nullptr, 'T'},
     {"move-overhead", required_argument, nullptr, 'M'},
+    {"weights", required_argument, nullptr, 'W'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -116,6 +118,9 @@ void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorPa
         case 'M':
             moveOverheadMs = parseMoveOverhead(optarg);
             break;
+        case 'W':
+            weightsFilePath = optarg;
+            break;
         default:
             break; // --help and --version (main has answered them) and '?' for what getopt_long reported
         }
@@ -198,6 +203,8 @@ void printUsage(std::ostream& out) {
            "                             lag, 0 to "
         << MAX_MOVE_OVERHEAD_MS
         << " (default 0; UCI's Move Overhead starts there)\n"
+           "  --weights=FILE             evaluation weights from FILE (as `morvakin weights` prints\n"
+           "                             them; default the built-in set); a bad file ends the program\n"
            "  -p                         read evaluator parameters (not supported; says so)\n"
            "  --help                     print this help and exit\n"
            "  --version                  print the name and version and exit\n"
@@ -205,6 +212,8 @@ void printUsage(std::ostream& out) {
            "  morvakin bench [DEPTH [THREADS]]\n"
            "                             the search benchmark (depth 8, one thread): one line per\n"
            "                             position, then \"N nodes M nps\"\n"
+           "  morvakin weights           the built-in evaluation weights, in the format --weights\n"
+           "                             reads; the three commands also take --weights=FILE\n"
            "  morvakin datagen [OPTION]...\n"
            "                             training games of the engine against itself, for the\n"
            "                             feature-list mode and as PGN (morvakin datagen --help)\n"

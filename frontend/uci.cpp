@@ -25,6 +25,8 @@
 #include "frontend/numbers.h"
 #include "frontend/output.h"
 #include "frontend/tablesize.h"
+#include "frontend/weightoptions.h"
+#include "frontend/weightscommand.h"
 #include "knowledge/book.h"
 #include "knowledge/tablebase.h"
 #include "search/player.h"
@@ -321,6 +323,11 @@ void setThreads(std::int64_t count, const std::string&) {
              std::to_string(searchThreads.threads()));
 }
 
+void setWeights(std::int64_t, const std::string& path) {
+    std::string error;
+    if (!setWeightsFile(path, error)) note("WeightsFile refused, the weights stay as they were: " + error);
+}
+
 const UciOption OPTIONS[] = {
     {"Hash", SPIN, 1, HASH_MAX_MIB, hashMiB, setHash},
     {"Clear Hash", BUTTON, 0, 0, nullptr, clearHash},
@@ -340,6 +347,7 @@ const UciOption OPTIONS[] = {
      [](std::int64_t on, const std::string&) { showExtra = on != 0; }},
     {"Threads", SPIN, 1, MAX_SEARCH_THREADS, [] { return std::to_string(searchThreads.threads()); },
      setThreads},
+    {"WeightsFile", STRING, 0, 0, [] { return weightsFilePath; }, setWeights},
 };
 
 std::string optionLine(const UciOption& option) {
@@ -362,11 +370,25 @@ std::string optionLine(const UciOption& option) {
     }
 }
 
+} // namespace
+
+std::vector<std::string> uciOptionLines(bool withWeights) {
+    std::vector<std::string> lines;
+    for (const UciOption& option : OPTIONS)
+        lines.push_back(optionLine(option));
+    if (withWeights)
+        for (const std::string& line : weightOptionLines())
+            lines.push_back(line);
+    return lines;
+}
+
+namespace {
+
 void sendIdentity() {
     send(std::string("id name ") + ENGINE_NAME);
     send(std::string("id author ") + ENGINE_AUTHOR);
-    for (const UciOption& option : OPTIONS)
-        send(optionLine(option));
+    for (const std::string& line : uciOptionLines(TUNING_BUILD))
+        send(line);
     send("uciok");
 }
 
@@ -394,6 +416,15 @@ void setOption(const std::vector<Word>& words, const std::string& line) {
     const UciOption* option = nullptr;
     for (const UciOption& o : OPTIONS)
         if (lowerCase(o.name) == lowerCase(name)) option = &o;
+    if (!option && TUNING_BUILD) {
+        std::int64_t number = 0;
+        std::string error;
+        if (!parseInteger(value, INT64_MIN, INT64_MAX, number))
+            note(name + " needs a number, not " + shown(value));
+        else if (!setWeightOption(name, number, error))
+            note(error);
+        return;
+    }
     if (!option) {
         note("no option " + shown(name));
         return;
