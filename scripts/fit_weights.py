@@ -4,8 +4,8 @@
 Input: the games of `morvakin datagen` (OUT.games, OUT.fen) and the feature lines the engine's
 feature-list mode writes for them (`morvakin -l < OUT.games`; run here when not given).
 
-1. The model: every weight (named as in eval/weights.h and the piece values of eval/evaluator.h)
-   times a difference of features, middlegame and endgame parts scaled by the phase. With the
+1. The model: every weight (named as `morvakin weights` prints them) times a difference of
+   features, middlegame and endgame parts scaled by the phase. With the
    built-in weights an integer twin of the model (same truncations as the engine) is checked
    against the engine's own static evaluation of a sample of positions (`morvakin -e` on their
    FEN: the quiescence score of a quiet position is its static evaluation).
@@ -14,7 +14,7 @@ feature-list mode writes for them (`morvakin -l < OUT.games`; run here when not 
 3. The weights by gradient descent (Adam) on the mean squared error of the prediction, optionally
    pulled towards the built-in values; training and held-out loss (games split 90/10) printed as
    it goes. Weights no feature covers keep their values.
-4. A weights file in the form `name value [value...]`, and a PNG of the losses per epoch and the
+4. A weights file in the form `name value [value...]` that --weights=FILE reads, and a PNG of the losses per epoch and the
    largest changes against the built-in set.
 """
 
@@ -35,7 +35,8 @@ SOURCE = os.path.dirname(HERE)
 # Feature columns (0-based) of the 137-integer line, White first, then Black.
 COUNT = {"P": (0, 5), "N": (1, 6), "B": (2, 7), "R": (3, 8), "Q": (4, 9)}
 UNDEFENDED = {"P": (14, 19), "N": (15, 20), "B": (16, 21), "R": (17, 22), "Q": (18, 23)}
-TYPE_INDEX = {"P": 1, "N": 3, "B": 5, "R": 6, "Q": 7}
+PIECE_INDEX = {"P": 0, "N": 1, "B": 2, "R": 3, "Q": 4}  # tables by piece
+LISTED_INDEX = {"N": 0, "B": 1, "R": 2, "Q": 3}  # tables of the pieces other than pawns
 KING_SAFETY = (50, 63)  # 13 features per king
 MOBILITY = {"N": (90, 98), "B": (92, 100), "R": (94, 102), "Q": (96, 104)}  # normal, safe follows
 
@@ -74,35 +75,39 @@ def drawn_by_rule(F):
 # ---------------------------------------------------------------------------------------------
 # Weights: the built-in set, read from the sources (or a weights file).
 
-def read_builtin_weights(source=SOURCE):
-    """Every constant of eval/weights.h and the piece values of eval/evaluator.h, by name."""
-    weights = {}
-    with open(os.path.join(source, "eval", "weights.h")) as f:
-        texts = [f.read()]
-    with open(os.path.join(source, "eval", "evaluator.h")) as f:
-        evaluator = f.read()
-    texts.append("\n".join(l for l in evaluator.splitlines() if "PIECE_VALUES_" in l))
-    for text in texts:
-        for m in re.finditer(r"constexpr\s+(Weight|int)\s+(\w+)(\[\d+\])?\s*=\s*([^;]*);", text, re.S):
-            values = [int(v) for v in re.findall(r"-?\d+", m.group(4))]
-            weights[m.group(2)] = values
-    return weights
+def parse_weights(text):
+    """Weights in the form of `morvakin weights`: name -> values, and name -> (lowest, highest) where
+    a comment gives the range."""
+    weights, ranges = {}, {}
+    for line in text.splitlines():
+        body, _, comment = line.partition("#")
+        words = body.split()
+        if len(words) < 2:
+            continue
+        weights[words[0]] = [int(v) for v in words[1:]]
+        m = re.search(r"(-?\d+) to (-?\d+)\s*$", comment)
+        if m:
+            ranges[words[0]] = (int(m.group(1)), int(m.group(2)))
+    return weights, ranges
+
+
+def read_builtin_weights(engine):
+    """The built-in set, as `morvakin weights` prints it."""
+    out = subprocess.run([engine, "weights"], capture_output=True, text=True, check=True).stdout
+    return parse_weights(out)
 
 
 def read_weights_file(path):
-    weights = {}
     with open(path) as f:
-        for line in f:
-            words = line.split()
-            if len(words) >= 2 and not words[0].startswith("#"):
-                weights[words[0]] = [int(v) for v in words[1:]]
-    return weights
+        return parse_weights(f.read())[0]
 
 
-def write_weights_file(path, weights, order):
+def write_weights_file(path, weights, order, ranges):
+    """Every weight a line, clamped to its range."""
     with open(path, "w") as out:
         for name in order:
-            out.write(name + " " + " ".join(str(v) for v in weights[name]) + "\n")
+            lo, hi = ranges.get(name, (-10 ** 9, 10 ** 9))
+            out.write(name + " " + " ".join(str(min(max(v, lo), hi)) for v in weights[name]) + "\n")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -115,10 +120,10 @@ def full_terms(F):
     t = []
     for part, suffix in (("mg", "MG"), ("eg", "EG")):
         for p in "PNBRQ":
-            t.append(("PIECE_VALUES_" + suffix, TYPE_INDEX[p], part, diff(F, COUNT[p])))
-            t.append(("PIECE_UNPROTECTED_BONUS_" + suffix, TYPE_INDEX[p], part, diff(F, UNDEFENDED[p])))
+            t.append(("PIECE_VALUES_" + suffix, PIECE_INDEX[p], part, diff(F, COUNT[p])))
+            t.append(("PIECE_UNPROTECTED_BONUS_" + suffix, PIECE_INDEX[p], part, diff(F, UNDEFENDED[p])))
         for r in range(2, 7):
-            t.append(("PASSED_PAWN_RANK_BONUS_" + suffix, r, part, F[:, 28 + r - 2] - F[:, 38 + r - 2]))
+            t.append(("PASSED_PAWN_RANK_BONUS_" + suffix, r - 2, part, F[:, 28 + r - 2] - F[:, 38 + r - 2]))
     s1, s2, s3, s4 = space_sums(F)
     pairs = {
         "DOUBLED_PAWN": F[:, 44] - F[:, 45],
@@ -144,6 +149,7 @@ def full_terms(F):
         "ROOK_OPEN_FILE": F[:, 118] - F[:, 121],
         "SQUARE_CONTROLLED": F[:, 122] - F[:, 124],
         "SQUARE_CONTROLLED_TWICE": F[:, 123] - F[:, 125],
+        "KNIGHT_DISTANCE": F[:, 84] - F[:, 87],
     }
     for name, column in pairs.items():
         t.append((name, 0, "mg", column))
@@ -156,11 +162,13 @@ def full_terms(F):
     for name, i in king.items():
         t.append((name, 0, "mg", k(i)))
     for slot, p in enumerate("NBRQ"):
-        t.append(("KING_SAFETY_PIECE_ATTACKING_BONUS", TYPE_INDEX[p], "mg", k(8 + slot)))
+        t.append(("KING_SAFETY_PIECE_ATTACKING_BONUS", LISTED_INDEX[p], "mg", k(8 + slot)))
     t.append(("KING_ZONE_PAWN_EG", 0, "eg", F[:, 126] - F[:, 127]))
+    # (2f - 7)^2 + (2r - 7)^2 is always 2 more than 4 times the feature's (truncated) quarter.
+    t.append(("KING_CENTRE_EG", 0, "eg", 4 * (F[:, 134] - F[:, 136])))
     for p in "NBRQ":
-        t.append(("PIECE_NORMAL_MOBILITY_BONUS", TYPE_INDEX[p], "flat", diff(F, MOBILITY[p])))
-        t.append(("PIECE_SAFE_MOBILITY_BONUS", TYPE_INDEX[p], "flat",
+        t.append(("PIECE_NORMAL_MOBILITY_BONUS", LISTED_INDEX[p], "flat", diff(F, MOBILITY[p])))
+        t.append(("PIECE_SAFE_MOBILITY_BONUS", LISTED_INDEX[p], "flat",
                   F[:, MOBILITY[p][0] + 1] - F[:, MOBILITY[p][1] + 1]))
     return t
 
@@ -178,24 +186,20 @@ def pawn_ending_terms(F):
          ("PAWNEG_UNDEFENDED_PAWN", 0, "flat", F[:, 14] - F[:, 19]),
          ("PAWNEG_HOLE", 0, "flat", F[:, 131] - F[:, 132]),
          ("PAWNEG_KING_ZONE_PAWN", 0, "flat", F[:, 126] - F[:, 127]),
-         ("PAWNEG_SIDE_TO_MOVE", 0, "flat", F[:, 128])]
+         ("PAWNEG_SIDE_TO_MOVE", 0, "flat", F[:, 128]),
+         # v (4 q + 2) / 4 for each king, q the feature: the halves cancel between the kings.
+         ("PAWNEG_KING_CENTRE", 0, "flat", F[:, 134] - F[:, 136])]
     for i, s in enumerate((s1, s2, s3, s4)):
         t.append(("PAWNEG_SPACE", i, "flat", s))
     for r in range(2, 7):
-        t.append(("PASSED_PAWN_RANK_BONUS_PAWNEG", r, "flat", F[:, 28 + r - 2] - F[:, 38 + r - 2]))
+        t.append(("PASSED_PAWN_RANK_BONUS_PAWNEG", r - 2, "flat", F[:, 28 + r - 2] - F[:, 38 + r - 2]))
     return t
 
 
-def fixed_full(F, phase):
-    """The terms of the full evaluation without a named weight: the knights' placement tables (-6
-    middlegame, -14 endgame per unit of distance) and the endgame king centralisation."""
-    knights = (-6 * phase - 14 * (GAMEPHASE_MAX - phase)) * (F[:, 84] - F[:, 87]) / GAMEPHASE_MAX
-    king = -4.0 * (F[:, 134] - F[:, 136]) * (GAMEPHASE_MAX - phase) / GAMEPHASE_MAX
-    return knights + king
-
-
 class Model:
-    """The evaluation as c0 + C theta over the fitted parameters; the rest is in c0."""
+    """The evaluation as c0 + C theta over the fitted parameters; the rest is in c0. Weights no
+    feature covers (pawn attacks on holes in pawn endings) are left out; so are the pawn-ending
+    weights unless fit_pawn_endings."""
 
     def __init__(self, F, weights, fit_pawn_endings=False, only=None):
         F = F.astype(np.int64)
@@ -216,8 +220,7 @@ class Model:
                        and p[0] != "PASSED_PAWN_RANK_BONUS_PAWNEG") and (only is None or p[0] in only)]
         self.C = np.stack([columns[p] for p in self.fitted], axis=1).astype(np.float64)
         fixed = [p for p in self.params if p not in self.fitted]
-        self.c0 = np.where(full, fixed_full(F, self.phase), 0.0)
-        self.c0 = self.c0 + np.where(self.pawn_ending, -6.0 * (F[:, 134] - F[:, 136]), 0.0)
+        self.c0 = np.zeros(len(F))
         for p in fixed:
             self.c0 = self.c0 + columns[p] * weights[p[0]][p[1]]
 
@@ -244,8 +247,8 @@ def exact_evaluation(F, w):
                                     GAMEPHASE_MAX)
     score = np.zeros(len(F), dtype=np.int64)
     for p in "PNBRQ":
-        score += taper_at("PIECE_VALUES", TYPE_INDEX[p]) * diff(F, COUNT[p])
-        score += taper_at("PIECE_UNPROTECTED_BONUS", TYPE_INDEX[p]) * diff(F, UNDEFENDED[p])
+        score += taper_at("PIECE_VALUES", PIECE_INDEX[p]) * diff(F, COUNT[p])
+        score += taper_at("PIECE_UNPROTECTED_BONUS", PIECE_INDEX[p]) * diff(F, UNDEFENDED[p])
     # Pawn structure: middlegame and endgame sums, tapered once.
     terms = {t[0]: t[3] for t in full_terms(F) if t[1] in (0, 1)}
     pmg = np.zeros(len(F), dtype=np.int64)
@@ -256,8 +259,8 @@ def exact_evaluation(F, w):
         peg += w[name][1] * terms[name]
     for r in range(2, 7):
         d = F[:, 28 + r - 2] - F[:, 38 + r - 2]
-        pmg += w["PASSED_PAWN_RANK_BONUS_MG"][r] * d
-        peg += w["PASSED_PAWN_RANK_BONUS_EG"][r] * d
+        pmg += w["PASSED_PAWN_RANK_BONUS_MG"][r - 2] * d
+        peg += w["PASSED_PAWN_RANK_BONUS_EG"][r - 2] * d
     peg += w["PAWN_HOLE"][1] * (F[:, 131] - F[:, 132])
     score += tdiv(ph * pmg + (GAMEPHASE_MAX - ph) * peg, GAMEPHASE_MAX)
     for name in ("PASSER_STOP_ATTACKED", "PASSER_STOP_OCCUPIED", "ROOK_BEHIND_PASSER", "KNIGHT_OUTPOST",
@@ -270,26 +273,26 @@ def exact_evaluation(F, w):
         k = lambda i: F[:, base + i]
         shelter = (w["KING_FILE_NO_OWN_PAWN"][0] * k(1) + w["KING_OWN_SHELTER"][0] * k(0) +
                    w["KING_ENEMY_STORM"][0] * k(2) + w["KING_FILE_NO_ENEMY_PAWN"][0] * k(3))
-        hits = sum(w["KING_SAFETY_PIECE_ATTACKING_BONUS"][TYPE_INDEX[p]] * k(8 + s) for s, p in enumerate("NBRQ"))
+        hits = sum(w["KING_SAFETY_PIECE_ATTACKING_BONUS"][LISTED_INDEX[p]] * k(8 + s) for s, p in enumerate("NBRQ"))
         mg = (w["KING_ATTACKERS"][0] * k(5) + w["KING_ATTACKERS_SQUARED"][0] * k(6) +
               w["KING_XRAY_ATTACKERS"][0] * k(7) + shelter + w["KING_ZONE_ATTACKED_SQUARE"][0] * k(4) + hits +
               w["KING_ADVANCED"][0] * k(12))
         pawns_in_zone = F[:, 126] if side == 1 else F[:, 127]
         squared = F[:, 134] if side == 1 else F[:, 136]
-        eg = w["KING_ZONE_PAWN_EG"][0] * pawns_in_zone - (4 * squared + 2)
+        eg = w["KING_ZONE_PAWN_EG"][0] * pawns_in_zone + w["KING_CENTRE_EG"][0] * (4 * squared + 2)
         score += side * tdiv(eg * (GAMEPHASE_MAX - ph) + mg * ph, GAMEPHASE_MAX)
     # Knight placement: per knight in the engine; from the distance sum here (exact with one knight a side).
+    kd = w["KNIGHT_DISTANCE"]
     for side, col in ((1, 84), (-1, 87)):
-        score += side * tdiv(F[:, col] * (-6 * ph - 14 * (GAMEPHASE_MAX - ph)), GAMEPHASE_MAX)
+        score += side * tdiv(F[:, col] * (kd[0] * ph + kd[1] * (GAMEPHASE_MAX - ph)), GAMEPHASE_MAX)
     for p in "NBRQ":
-        score += w["PIECE_NORMAL_MOBILITY_BONUS"][TYPE_INDEX[p]] * diff(F, MOBILITY[p])
-        score += w["PIECE_SAFE_MOBILITY_BONUS"][TYPE_INDEX[p]] * (F[:, MOBILITY[p][0] + 1] - F[:, MOBILITY[p][1] + 1])
+        score += w["PIECE_NORMAL_MOBILITY_BONUS"][LISTED_INDEX[p]] * diff(F, MOBILITY[p])
+        score += w["PIECE_SAFE_MOBILITY_BONUS"][LISTED_INDEX[p]] * (F[:, MOBILITY[p][0] + 1] - F[:, MOBILITY[p][1] + 1])
 
     # Pawn endings (one term, pawn attacks on the enemy's holes, is not among the features).
     pe = np.zeros(len(F), dtype=np.int64)
     for name, index, part, column in pawn_ending_terms(F):
         pe += w[name][index] * column
-    pe += -6 * (F[:, 134] - F[:, 136])
     score = np.where(pawn_ending(F), pe, score)
     return np.where(drawn_by_rule(F), 0, score)
 
@@ -442,7 +445,7 @@ def main(argv=None):
     ap.add_argument("--data", required=True, help="prefix of the datagen files (PREFIX.games, PREFIX.fen)")
     ap.add_argument("--features", help="feature lines of PREFIX.games (default: run the engine's -l mode)")
     ap.add_argument("--engine", default=os.path.join(SOURCE, "build", "morvakin"))
-    ap.add_argument("--weights", help="starting weights file (default: the built-in set from the sources)")
+    ap.add_argument("--weights", help="starting weights file (default: the engine's built-in set)")
     ap.add_argument("--out", default="tuned.weights")
     ap.add_argument("--png", default="tuning.png")
     ap.add_argument("--skip-plies", type=int, default=8, help="leave out each game's first plies")
@@ -458,7 +461,7 @@ def main(argv=None):
     args = ap.parse_args(argv)
     rng = np.random.default_rng(args.seed)
 
-    builtin = read_builtin_weights()
+    builtin, ranges = read_builtin_weights(args.engine)
     start = dict(builtin)
     if args.weights:
         start.update(read_weights_file(args.weights))
@@ -483,8 +486,7 @@ def main(argv=None):
     tuned = {name: list(values) for name, values in start.items()}
     for (name, index), value in zip(model.fitted, theta):
         tuned[name][index] = int(round(value))
-    order = list(builtin) + [n for n in start if n not in builtin]
-    write_weights_file(args.out, tuned, order)
+    write_weights_file(args.out, tuned, list(builtin), ranges)
     changes = []
     for (name, index), value in zip(model.fitted, theta):
         changes.append(("%s[%d]" % (name, index), int(round(value)) - builtin[name][index]))

@@ -40,7 +40,7 @@ class ModelTest(unittest.TestCase):
         F, _, _, fens = fixture()
         self.assertGreater(len(F), 200)
         engine = np.array([int(s) for s in fw.run_engine(PROGRAM, ["-e"], "\n".join(fens) + "\n")])
-        twin = fw.exact_evaluation(F, fw.read_builtin_weights())
+        twin = fw.exact_evaluation(F, fw.read_builtin_weights(PROGRAM)[0])
         # Exact wherever the features hold all the engine uses; within a point per knight elsewhere
         # (the knights' placement is rounded per knight, the features sum their distances).
         simple = (F[:, 1] < 2) & (F[:, 6] < 2) & ~fw.pawn_ending(F)
@@ -51,12 +51,12 @@ class ModelTest(unittest.TestCase):
 
     def test_recovers_known_weights(self):
         F, _, _, _ = fixture()
-        builtin = fw.read_builtin_weights()
+        builtin = fw.read_builtin_weights(PROGRAM)[0]
         truth = {n: list(v) for n, v in builtin.items()}
         # Weights whose features vary independently in a dozen games (the bishop pair, for one, goes
         # with the count of bishops there, and could trade value with it).
         changed = {("ROOK_OPEN_FILE", 0): 45, ("ROOK_OPEN_FILE", 1): 10, ("KING_ATTACKERS", 0): 30,
-                   ("PIECE_NORMAL_MOBILITY_BONUS", 5): 12, ("PIECE_SAFE_MOBILITY_BONUS", 6): 3,
+                   ("PIECE_NORMAL_MOBILITY_BONUS", 1): 12, ("PIECE_SAFE_MOBILITY_BONUS", 2): 3,
                    ("SQUARE_CONTROLLED", 0): 8, ("SQUARE_CONTROLLED", 1): 0}
         for (name, index), value in changed.items():
             truth[name][index] = value
@@ -84,13 +84,17 @@ class RunTest(unittest.TestCase):
         fw.main(["--data", os.path.join(DIR.name, "g"), "--engine", PROGRAM, "--epochs", "20", "--out", out,
                  "--png", png, "--check-sample", "50"])
         written = fw.read_weights_file(out)
-        builtin = fw.read_builtin_weights()
+        builtin = fw.read_builtin_weights(PROGRAM)[0]
         self.assertEqual(list(written), list(builtin))
         for name, values in builtin.items():
             self.assertEqual(len(written[name]), len(values), name)
-        # No feature covers these: kept as they are.
-        for name, index in (("PAWN_HOLE", 0), ("SQUARE_ROOTS", 5), ("PIECE_VALUES_MG", 2), ("PAWNEG_PAWN", 0)):
+        # No feature covers these, or they are not fitted (pawn endings): kept as they are.
+        for name, index in (("PAWN_HOLE", 0), ("PAWNEG_ATTACK_ON_HOLE", 0), ("PAWNEG_PAWN", 0)):
             self.assertEqual(written[name][index], builtin[name][index], name)
+        # The engine takes the file.
+        loaded = subprocess.run([PROGRAM, "--weights=" + out, "weights"], capture_output=True, text=True)
+        self.assertEqual(loaded.returncode, 0, loaded.stderr)
+        self.assertEqual(fw.parse_weights(loaded.stdout)[0], written)
         with open(png, "rb") as f:
             self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
 
