@@ -177,7 +177,10 @@ void printDatagenUsage(std::ostream& out) {
            "  --out=PREFIX               the files' path without the extension (default datagen)\n"
            "  --book=FILE                Polyglot book for the openings' first plies\n"
            "  --gavpath=DIR              Gaviota tablebases that adjudicate (default "
-        << DEFAULT_TABLEBASE_PATH << ")\n";
+        << DEFAULT_TABLEBASE_PATH
+        << ")\n"
+           "  --weights=FILE             the evaluation weights both sides play with (as `morvakin\n"
+           "                             weights` prints them; default the built-in set)\n";
     for (const NumberOption& o : NUMBER_OPTIONS) {
         std::string left = "  --" + std::string(o.name) + "=N";
         left.resize(std::max<std::size_t>(left.size() + 1, 29), ' ');
