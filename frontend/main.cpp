@@ -11,6 +11,7 @@
 #include "eval/evaluator.h"
 #include "frontend/bench.h"
 #include "frontend/console.h"
+#include "frontend/datagen.h"
 #include "frontend/globals.h"
 #include "frontend/options.h"
 #include "frontend/tuning.h"
@@ -35,15 +36,18 @@ std::size_t mebibytes(unsigned mib) { return std::size_t(mib) << 20; }
 int main(int argc, char** argv) {
     keepLargeBlocksFresh();
     // `morvakin bench [depth]`, as engine testing frameworks call it: only the benchmark's output.
-    // `morvakin weights` prints the weights. Both take --weights=FILE anywhere on the line.
+    // `morvakin weights` prints the weights; `morvakin datagen [OPTION]...` plays training games,
+    // with progress on standard error. All three take --weights=FILE anywhere on the line.
     {
         std::vector<char*> words(argv + 1, argv + argc);
         const std::string path = takeWeightsWords(words);
         const bool bench = !words.empty() && std::strcmp(words[0], "bench") == 0;
         const bool weights = !words.empty() && std::strcmp(words[0], "weights") == 0;
-        if (bench || weights) {
+        const bool datagen = !words.empty() && std::strcmp(words[0], "datagen") == 0;
+        if (bench || weights || datagen) {
             if (!loadStartupWeights(path)) return 1;
             const int rest = int(words.size()) - 1;
+            if (datagen) return datagenCommand(rest, words.data() + 1);
             return bench ? benchCommand(rest, words.data() + 1) : weightsCommand(rest, words.data() + 1);
         }
     }

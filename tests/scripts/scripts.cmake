@@ -18,3 +18,9 @@ if(NOT MORVAKIN_SANITIZE)
   add_test(NAME scripts_package COMMAND ${CMAKE_CURRENT_LIST_DIR}/package_test.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(scripts_package PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
 endif()
+
+# The weight fitter (Debian's python3-numpy and python3-matplotlib) on a few training games of the
+# program: its model against the engine's evaluation, the recovery of known weights, a whole run.
+add_test(NAME scripts_fit_weights
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/fit_weights_test.py $<TARGET_FILE:morvakin>)
+set_tests_properties(scripts_fit_weights PROPERTIES TIMEOUT 300)

@@ -1,0 +1,228 @@
+#include "frontend/selfplay.h"
+
+#include <cstdlib>
+
+#include "core/san.h"
+#include "eval/evaluator.h"
+#include "knowledge/book.h"
+#include "knowledge/tablebase.h"
+#include "search/searcher.h"
+
+namespace {
+
+constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// The node limit is checked whenever the main node count passes a multiple of this mask plus one.
+constexpr std::uint64_t NODE_POLL_MASK = 63;
+// Deep enough that only the node limit (or a forced line) ends a search.
+constexpr int SEARCH_DEPTH_LIMIT = 100;
+// An opening is drawn again when a search after it finds a side this far ahead, or the game over;
+// after this many tries the last one is kept.
+constexpr int OPENING_SCORE_LIMIT = 300;
+constexpr int OPENING_TRIES = 50;
+
+// splitmix64: spreads a seed and a game number over the generator's whole state.
+std::uint64_t mix(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ULL;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+}
+
+} // namespace
+
+const char* gameEndText(GameEnd end) {
+    switch (end) {
+    case END_CHECKMATE:
+        return "checkmate";
+    case END_STALEMATE:
+        return "stalemate";
+    case END_FIFTY_MOVES:
+        return "fifty moves";
+    case END_REPETITION:
+        return "threefold repetition";
+    case END_MATERIAL:
+        return "insufficient material";
+    case END_TABLEBASE:
+        return "adjudicated: tablebase";
+    case END_WIN_SCORE:
+        return "adjudicated: score";
+    case END_DRAW_SCORE:
+        return "adjudicated: level score";
+    default:
+        return "adjudicated: game length";
+    }
+}
+
+const char* resultToken(int result) { return result > 0 ? "1-0" : result < 0 ? "0-1" : "1/2-1/2"; }
+
+namespace {
+
+bool insufficientMaterial(const Board& board) {
+    const Bitboard* bb = board.bitboards;
+    if (bb[WHITE_PAWN] | bb[BLACK_PAWN] | bb[WHITE_ROOK] | bb[BLACK_ROOK] | bb[WHITE_QUEEN] | bb[BLACK_QUEEN])
+        return false;
+    const int white = popCount(bb[WHITE_KNIGHT] | bb[WHITE_BISHOP]);
+    const int black = popCount(bb[BLACK_KNIGHT] | bb[BLACK_BISHOP]);
+    if (white <= 1 && black <= 1) return true;
+    return (white == 0 && black == 2 && popCount(bb[BLACK_KNIGHT]) == 2) ||
+           (black == 0 && white == 2 && popCount(bb[WHITE_KNIGHT]) == 2);
+}
+
+} // namespace
+
+bool rulesEndGame(Board& board, GameEnd& end, int& result) {
+    result = 0;
+    if (board.checkGameEnd(nullptr)) {
+        Move legal[256];
+        if (!board.canMakeMove()) {
+            end = END_LENGTH;
+        } else if (generateLegalMoves(board, legal) == 0) {
+            const bool mated = board.isInCheck(board.sideToMove);
+            end = mated ? END_CHECKMATE : END_STALEMATE;
+            if (mated) result = board.sideToMove == WHITE ? -1 : 1;
+        } else {
+            end = board.halfmoveClock >= 100 ? END_FIFTY_MOVES : END_REPETITION;
+        }
+        return true;
+    }
+    if (insufficientMaterial(board)) {
+        end = END_MATERIAL;
+        return true;
+    }
+    return false;
+}
+
+SelfPlayer::SelfPlayer(const SelfPlaySettings& s, const std::string& bookPath, Tablebase* tb,
+                       std::mutex* tbLock)
+    : settings(s), board(std::make_unique<Board>()), tablebase(tb), tablebaseLock(tbLock) {
+    board->setFen(START_FEN);
+    evaluator = std::make_unique<Evaluator>(*board);
+    searcher = std::make_unique<Searcher>(board.get(), evaluator.get(), nullptr, nullptr);
+    searcher->resizeHashTable((unsigned long)settings.hashMiB << 20, true);
+    book = std::make_unique<OpeningBook>(*board, bookPath);
+}
+
+SelfPlayer::~SelfPlayer() = default;
+
+bool SelfPlayer::ready() const { return searcher->hashTable != nullptr && searcher->hashEntryCount > 0; }
+
+std::uint64_t SelfPlayer::nextRandom() {
+    random += 0x9E3779B97F4A7C15ULL;
+    return mix(random);
+}
+
+void SelfPlayer::makeMove(SelfPlayGame& game, Move m, int whiteScore) {
+    board->move(m);
+    evaluator->moveMade(m);
+    game.moves.push_back(m);
+    game.scores.push_back(whiteScore);
+}
+
+Move SelfPlayer::search(int& whiteScore) {
+    Searcher& s = *searcher;
+    s.prepareSearch();
+    s.nodeLimit = settings.nodes;
+    s.nodeMask.store(NODE_POLL_MASK);
+    s.startClock(0, 0);
+    s.generateRootMoves();
+    s.iterativeDeepening(SEARCH_DEPTH_LIMIT, false, nullptr, nullptr);
+    const int score = s.rootHasMove() ? s.rootScores[0] : 0;
+    whiteScore = board->sideToMove == WHITE ? score : -score;
+    return s.rootBestMove();
+}
+
+void SelfPlayer::playOpening(SelfPlayGame& game) {
+    for (int attempt = 0; attempt < OPENING_TRIES; ++attempt) {
+        board->setFen(START_FEN);
+        evaluator->initMaterial();
+        game.moves.clear();
+        game.scores.clear();
+        if (settings.bookPlies > 0 && book->file.is_open()) {
+            book->random.seed(std::uint32_t(nextRandom() % 2147483646u + 1));
+            for (int i = 0; i < settings.bookPlies; ++i) {
+                const Move m = book->selectRandomMove();
+                if (m == NO_MOVE) break;
+                makeMove(game, m, 0);
+            }
+        }
+        for (int i = 0; i < settings.randomPlies; ++i) {
+            Move legal[256];
+            const int n = generateLegalMoves(*board, legal);
+            if (n == 0) break;
+            makeMove(game, legal[nextRandom() % unsigned(n)], 0);
+        }
+        if (board->checkGameEnd(nullptr)) continue;
+        searcher->clearLearning();
+        int score = 0;
+        search(score);
+        if (std::abs(score) <= OPENING_SCORE_LIMIT) break;
+    }
+    game.openingPlies = int(game.moves.size());
+}
+
+bool SelfPlayer::tablebaseResult(int& result) {
+    if (!tablebase || !tablebaseLock || popCount(board->bitboards[OCCUPIED_SQUARES]) > TABLEBASE_MAX_PIECES)
+        return false;
+    std::lock_guard<std::mutex> lock(*tablebaseLock);
+    int score = 0;
+    if (!tablebase->initialized || !tablebase->probe(*board, score, true)) return false;
+    result = score > 0 ? 1 : score < 0 ? -1 : 0;
+    return true;
+}
+
+bool SelfPlayer::gameOver(SelfPlayGame& game) {
+    game.result = 0;
+    if (rulesEndGame(*board, game.end, game.result)) return true;
+    if (tablebaseResult(game.result)) {
+        game.end = END_TABLEBASE;
+        return true;
+    }
+    const int plies = int(game.moves.size());
+    if (plies >= settings.maxPlies) {
+        game.end = END_LENGTH;
+        return true;
+    }
+    // Scores of the searches since the opening, the latest last.
+    const int searched = plies - game.openingPlies;
+    auto held = [&](int count, auto test) {
+        if (count < 1 || searched < count) return false;
+        for (int i = plies - count; i < plies; ++i)
+            if (!test(game.scores[i])) return false;
+        return true;
+    };
+    if (held(settings.winPlies, [&](int s) { return s >= settings.winScore; })) {
+        game.end = END_WIN_SCORE;
+        game.result = 1;
+        return true;
+    }
+    if (held(settings.winPlies, [&](int s) { return s <= -settings.winScore; })) {
+        game.end = END_WIN_SCORE;
+        game.result = -1;
+        return true;
+    }
+    if (plies >= settings.drawStartPly &&
+        held(settings.drawPlies, [&](int s) { return std::abs(s) <= settings.drawScore; })) {
+        game.end = END_DRAW_SCORE;
+        return true;
+    }
+    return false;
+}
+
+SelfPlayGame SelfPlayer::play(std::uint64_t number) {
+    SelfPlayGame game;
+    game.number = number;
+    random = mix(settings.seed ^ mix(number));
+    playOpening(game);
+    searcher->clearLearning();
+    while (!gameOver(game)) {
+        int score = 0;
+        const Move m = search(score);
+        if (m == NO_MOVE) { // cannot happen after gameOver found a legal move; ends the game all the same
+            game.end = END_LENGTH;
+            break;
+        }
+        makeMove(game, m, score);
+    }
+    return game;
+}
