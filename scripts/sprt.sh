@@ -59,15 +59,7 @@ for v in "overhead $overhead" "lanes $lanes" "max $max_games" "book-plies $book_
 done
 [ "$lanes" -ge 1 ] && [ "$max_games" -ge 2 ] || { echo "sprt: at least one lane and two games" >&2; exit 2; }
 
-need=()
-for tool in xboard:xboard xvfb-run:xvfb xauth:xauth; do
-    command -v "${tool%%:*}" >/dev/null 2>&1 || [ -x "/usr/games/${tool%%:*}" ] || need+=("${tool##*:}")
-done
-if [ ${#need[@]} -gt 0 ]; then
-    SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-    $SUDO apt-get update
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${need[@]}"
-fi
+"$here/scripts/setup.sh" >&2 # xboard, xvfb and xauth among the rest, when missing
 export PATH="$PATH:/usr/games"
 engine="$(realpath "$engine")"
 [ -x "$engine" ] || { echo "sprt: no engine at $engine" >&2; exit 1; }
