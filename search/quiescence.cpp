@@ -82,7 +82,10 @@ int Searcher::generateCaptures(Move* moves) const {
 int Searcher::quiescenceSearch(int alpha, int beta, Move* bestMove, bool cutNode) {
     Board& b = *board;
     const int p = b.ply;
-    if (p < rootPly) rootPly = p;
+    if (p < rootPly) { // a stale root, as in search()
+        pvRowsWritten = MAX_SEARCH_PLY;
+        rootPly = p;
+    }
     const int h = p - rootPly;
     const int side = b.sideToMove;
 

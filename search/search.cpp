@@ -46,8 +46,12 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
     Board& b = *board;
     const int p = b.ply;
     // A search started below the recorded root (a direct call after the position was changed)
-    // takes its own position as the root, so the principal-variation rows stay in range.
-    if (p < rootPly) rootPly = p;
+    // takes its own position as the root, so the principal-variation rows stay in range. Which rows
+    // the old root's lines went to is not known then: the next search clears them all.
+    if (p < rootPly) {
+        pvRowsWritten = MAX_SEARCH_PLY;
+        rootPly = p;
+    }
     const int h = p - rootPly;
     const int side = b.sideToMove;
 
