@@ -6,6 +6,8 @@
 #   scripts/e2e-xboard.sh [--uci] [short|long] [path/to/morvakin]
 #   scripts/e2e-xboard.sh [--uci] [--chess960] [--against ENGINE] [--threads N] match GAMES "XBOARD OPTIONS" -ponder|-xponder [path/to/morvakin]
 #   scripts/e2e-xboard.sh [--uci] [--lanes N] [--move-overhead MS] soak GAMES [hogs|nohogs] [path/to/morvakin]
+#   (any mode may also take --engine-args "WORDS": more of Morvakin's options, for example
+#   --engine-args "--weights=eval/tuned.weights" plays the tuned evaluation)
 #
 # --uci: Morvakin speaks UCI, through Debian's polyglot adapter (a real UCI client), started without
 # arguments the way UCI interfaces start engines; its options are set from polyglot's ini file.
@@ -28,7 +30,7 @@
 # lowest priority, below the engines) keeps the machine loaded; "nohogs" leaves them out.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-uci=false against=fairymax threads=1 lanes=1 overhead="" variant=()
+uci=false against=fairymax threads=1 lanes=1 overhead="" variant=() engine_args=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --uci) uci=true; shift ;;
@@ -37,6 +39,7 @@ while [ $# -gt 0 ]; do
     --threads) [ $# -ge 2 ] || { echo "$0: --threads needs a number" >&2; exit 2; }; threads=$2; shift 2 ;;
     --lanes) [ $# -ge 2 ] || { echo "$0: --lanes needs a number" >&2; exit 2; }; lanes=$2; shift 2 ;;
     --move-overhead) [ $# -ge 2 ] || { echo "$0: --move-overhead needs a number" >&2; exit 2; }; overhead=$2; shift 2 ;;
+    --engine-args) [ $# -ge 2 ] || { echo "$0: --engine-args needs the options" >&2; exit 2; }; engine_args=$2; shift 2 ;;
     *) break ;;
     esac
 done
@@ -83,10 +86,18 @@ export PATH="$PATH:/usr/games"
 work="$(mktemp -d /tmp/morvakin-e2e-XXXXXX)"
 mkdir -p "$work/engine" "$work/home"
 pgn="$work/games.pgn"
-# The wrapper keeps the engine's standard error and its exit status, to find crashes.
+# The wrapper keeps the engine's standard error and its exit status, to find crashes. The extra
+# options are quoted word by word; a file they name (--weights=FILE) is found from here, as the
+# engine runs in a folder of its own.
+extra=""
+for word in $engine_args; do
+    case "$word" in --*=*) [ ! -e "${word#*=}" ] || word="${word%%=*}=$(realpath "${word#*=}")" ;; esac
+    extra+=" $(printf '%q' "$word")"
+done
+extra=${extra# }
 cat >"$work/morvakin-wrapper" <<EOF
 #!/bin/sh
-"$engine" --ttsize=32 --threads=$threads --move-overhead=$overhead "\$@" 2>>"$work/morvakin.stderr"
+"$engine" --ttsize=32 --threads=$threads --move-overhead=$overhead $extra "\$@" 2>>"$work/morvakin.stderr"
 echo "\$?" >>"$work/morvakin.status"
 EOF
 chmod +x "$work/morvakin-wrapper"

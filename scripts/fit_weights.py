@@ -319,24 +319,29 @@ def load(games_path, features_path, fen_path, engine, skip_plies):
     if fen_path:
         with open(fen_path) as f:
             fens = f.read().splitlines()
-    rows, results, game_of, fen_of = [], [], [], []
+    kept, results, game_of, fen_of = [], [], [], []
     line = 0
     for g, game in enumerate(games_text.splitlines()):
         words = game.split()
         if not words or words[-1] not in RESULTS:
             continue
         result = RESULTS[words[-1]]
+        if line + len(words) - 1 > len(feature_lines):
+            sys.exit("the feature lines (%d) are fewer than the games' moves" % len(feature_lines))
         for ply in range(len(words) - 1):
-            text = feature_lines[line]
-            if ply >= skip_plies and text != "Not quiet":
-                rows.append([int(v) for v in text.split()])
+            if ply >= skip_plies and feature_lines[line] != "Not quiet":
+                kept.append(line)
                 results.append(result)
                 game_of.append(g)
-                fen_of.append(fens[line] if fens else None)
             line += 1
     if line != len(feature_lines):
         sys.exit("the feature lines (%d) do not match the games' moves (%d)" % (len(feature_lines), line))
-    return np.array(rows, dtype=np.int64).reshape(-1, FEATURES), np.array(results), np.array(game_of), fen_of
+    # One parse in numpy: a million positions as Python lists of integers would take gigabytes.
+    F = np.fromstring("\n".join(feature_lines[i] for i in kept), dtype=np.int64, sep=" ")
+    if F.size != len(kept) * FEATURES:
+        sys.exit("a feature line does not hold %d numbers" % FEATURES)
+    fen_of = [fens[i] for i in kept] if fens else [None] * len(kept)
+    return F.reshape(-1, FEATURES), np.array(results), np.array(game_of), fen_of
 
 
 def sigmoid(score, k):

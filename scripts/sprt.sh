@@ -81,7 +81,11 @@ for side in new base; do
     {
         echo '#!/bin/sh'
         printf 'exec %q --ttsize=32 --move-overhead=%q' "$engine" "$overhead"
-        for a in $args; do printf ' %q' "$a"; done
+        for a in $args; do
+            # A file an option names (--weights=FILE) is found from here: the engines run elsewhere.
+            case "$a" in --*=*) [ ! -e "${a#*=}" ] || a="${a%%=*}=$(realpath "${a#*=}")" ;; esac
+            printf ' %q' "$a"
+        done
         echo ' "$@" 2>>'"'$work/$side.stderr'"
     } >"$work/$side"
     chmod +x "$work/$side"
