@@ -97,6 +97,21 @@ def read_builtin_weights(engine):
     return parse_weights(out)
 
 
+def value_names(text):
+    """name -> the names of its values ("knight", "rank7", "eg"), from the comments of `morvakin
+    weights`: a pair is middlegame and endgame, a table names its entries before the range."""
+    names = {}
+    for line in text.splitlines():
+        body, _, comment = line.partition("#")
+        words = body.split()
+        if len(words) < 2:
+            continue
+        listed = comment.partition(";")[0].split() if ";" in comment else []
+        if len(listed) >= len(words) - 1:
+            names[words[0]] = listed[:len(words) - 1]
+    return names
+
+
 def read_weights_file(path):
     with open(path) as f:
         return parse_weights(f.read())[0]
@@ -492,9 +507,11 @@ def main(argv=None):
     for (name, index), value in zip(model.fitted, theta):
         tuned[name][index] = int(round(value))
     write_weights_file(args.out, tuned, list(builtin), ranges)
+    labels = value_names(subprocess.run([args.engine, "weights"], capture_output=True, text=True).stdout)
     changes = []
     for (name, index), value in zip(model.fitted, theta):
-        changes.append(("%s[%d]" % (name, index), int(round(value)) - builtin[name][index]))
+        label = "%s %s" % (name, labels[name][index]) if name in labels else "%s[%d]" % (name, index)
+        changes.append((label, int(round(value)) - builtin[name][index]))
     changes.sort(key=lambda c: -abs(c[1]))
     print("largest changes: " + ", ".join("%s %+d" % c for c in changes[:10]))
     draw_png(args.png, history, changes[:25])
