@@ -18,7 +18,8 @@ case $preset in
 linux-i386)
     archive="$work/out/$top.tar.gz"
     [ -f "$archive" ] || fail "no $top.tar.gz: $(ls "$work/out")"
-    expected="bin/morvakin share/doc/morvakin/CHANGELOG.md share/doc/morvakin/COPYING share/doc/morvakin/README.md share/man/man6/morvakin.6"
+    expected="bin/morvakin share/doc/morvakin/CHANGELOG.md share/doc/morvakin/COPYING share/doc/morvakin/README.md share/man/man6/morvakin.6 share/morvakin/tuned.weights"
+    weights="share/morvakin/tuned.weights"
     listed="$(tar -tzf "$archive" | grep -v '/$' | sort | tr '\n' ' ')"
     tar -xzf "$archive" -C "$work"
     program="$work/$top/bin/morvakin"
@@ -30,7 +31,8 @@ linux-i386)
 windows-x64)
     archive="$work/out/$top.zip"
     [ -f "$archive" ] || fail "no $top.zip: $(ls "$work/out")"
-    expected="CHANGELOG.md COPYING README.md morvakin.exe"
+    expected="CHANGELOG.md COPYING README.md morvakin.exe tuned.weights"
+    weights="tuned.weights"
     listed="$(unzip -Z1 "$archive" | grep -v '/$' | sort | tr '\n' ' ')"
     unzip -q "$archive" -d "$work"
     program="$work/$top/morvakin.exe"
@@ -45,4 +47,8 @@ cmp -s "$work/$top/$( [ "$preset" = windows-x64 ] && echo README.md || echo shar
     "$source_dir/README.md" || fail "the README differs from the repository's"
 out="$(cd "$work" && WINEDEBUG=-all "${run[@]}" --version </dev/null 2>/dev/null | tr -d '\r')"
 [ "$out" = "Morvakin $version" ] || fail "--version printed '$out'"
-echo "archive test ($preset): $(basename "$archive") holds $expected; --version answers"
+# The packed weights are the repository's, and the packed program loads them.
+cmp -s "$work/$top/$weights" "$source_dir/eval/tuned.weights" || fail "the packed weights differ from eval/tuned.weights"
+out="$(cd "$work/$top" && WINEDEBUG=-all "${run[@]}" "--weights=$weights" weights </dev/null 2>&1 | tr -d '\r')" ||
+    fail "the packed program refuses the packed weights: $out"
+echo "archive test ($preset): $(basename "$archive") holds $expected; --version answers; the weights load"

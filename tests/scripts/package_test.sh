@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package of a native build: built with CPack, its dependencies checked against the
 # libraries the program links dynamically, installed with dpkg -i, the installed program asked for
-# --version and answering an xboard ping, its manual page shown with man, and the package removed.
+# --version and answering an xboard ping, the tuned weights installed and loading, its manual page shown with man, and the package removed.
 # Needs root (or sudo without a password) for dpkg; skips (status 77) without it, and when a
 # morvakin package is installed already (it is not this test's to replace).
 #   tests/scripts/package_test.sh BUILD_FOLDER
@@ -52,6 +52,9 @@ installed=1
 [ "$(dpkg -L morvakin | grep -c -x -E '/usr/bin/morvakin|/usr/share/man/man6/morvakin\.6(\.gz)?|/usr/share/doc/morvakin/(README\.md|COPYING)')" -eq 4 ] ||
     fail "the package lacks the program, the manual page, the README or the licence: $(dpkg -L morvakin | tr '\n' ' ')"
 
+[ -f /usr/share/morvakin/tuned.weights ] || fail "the package lacks /usr/share/morvakin/tuned.weights"
+out="$(cd "$work" && /usr/bin/morvakin --weights=/usr/share/morvakin/tuned.weights weights 2>&1)" ||
+    fail "the installed program refuses the installed weights: $out"
 out="$(cd "$work" && /usr/bin/morvakin --version)" || fail "--version exits with an error"
 [ "$out" = "Morvakin $version" ] || fail "--version printed '$out'"
 out="$(cd "$work" && printf 'xboard\nprotover 2\nping 42\nquit\n' | timeout 60 /usr/bin/morvakin)" ||

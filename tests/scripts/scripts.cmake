@@ -24,3 +24,7 @@ endif()
 add_test(NAME scripts_fit_weights
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/fit_weights_test.py $<TARGET_FILE:morvakin>)
 set_tests_properties(scripts_fit_weights PROPERTIES TIMEOUT 300)
+
+# The tuned weights the packages install: they load, and they are not the built-in set.
+add_test(NAME scripts_tuned_weights COMMAND ${CMAKE_CURRENT_LIST_DIR}/tuned_weights_test.sh $<TARGET_FILE:morvakin>)
+set_tests_properties(scripts_tuned_weights PROPERTIES TIMEOUT 60)
