@@ -98,8 +98,8 @@ def read_builtin_weights(engine):
 
 
 def value_names(text):
-    """name -> the names of its values ("knight", "rank7", "eg"), from the comments of `morvakin
-    weights`: a pair is middlegame and endgame, a table names its entries before the range."""
+    """name -> the names of its values ("knight", "7th", "endgame"), from the comments of `morvakin
+    weights`, which name a weight's values before the ";" and its range."""
     names = {}
     for line in text.splitlines():
         body, _, comment = line.partition("#")

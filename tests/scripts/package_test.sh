@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package of a native build: built with CPack, its dependencies checked against the
 # libraries the program links dynamically, installed with dpkg -i, the installed program asked for
-# --version and answering an xboard ping, the tuned weights installed and loading, its manual page shown with man, and the package removed.
+# --version and answering an xboard ping, the tuned weights installed and loading, its manual page
+# shown with man, and the package removed.
 # Needs root (or sudo without a password) for dpkg; skips (status 77) without it, and when a
 # morvakin package is installed already (it is not this test's to replace).
 #   tests/scripts/package_test.sh BUILD_FOLDER
