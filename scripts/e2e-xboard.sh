@@ -12,7 +12,10 @@
 # --uci: Morvakin speaks UCI, through Debian's polyglot adapter (a real UCI client), started without
 # arguments the way UCI interfaces start engines; its options are set from polyglot's ini file.
 # --against: the match opponent, fairymax (default), phalanx, sjeng or hoichess, or one of the UCI
-# engines glaurung and stockfish (through polyglot as well). --threads: Morvakin's search threads.
+# engines glaurung, toga2, gnuchess and stockfish (through polyglot as well, without their own
+# books). --opponent-option "NAME=VALUE" (repeatable) sets a UCI opponent's option, for example
+# --opponent-option UCI_LimitStrength=true --opponent-option UCI_Elo=1800 for Stockfish's strength
+# limit. --threads: Morvakin's search threads.
 # --chess960: the games are Chess960 (xboard's -variant fischerandom, a new start position every
 # game; polyglot turns it into UCI_Chess960), implies --uci and wants glaurung or stockfish. For
 # example: --chess960 --against glaurung match 20 "-tc 0:10 -inc 0.1" -xponder
@@ -30,7 +33,7 @@
 # lowest priority, below the engines) keeps the machine loaded; "nohogs" leaves them out.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-uci=false against=fairymax threads=1 lanes=1 overhead="" variant=() engine_args=""
+uci=false against=fairymax threads=1 lanes=1 overhead="" variant=() engine_args="" opponent_options=()
 while [ $# -gt 0 ]; do
     case "$1" in
     --uci) uci=true; shift ;;
@@ -39,11 +42,15 @@ while [ $# -gt 0 ]; do
     --threads) [ $# -ge 2 ] || { echo "$0: --threads needs a number" >&2; exit 2; }; threads=$2; shift 2 ;;
     --lanes) [ $# -ge 2 ] || { echo "$0: --lanes needs a number" >&2; exit 2; }; lanes=$2; shift 2 ;;
     --move-overhead) [ $# -ge 2 ] || { echo "$0: --move-overhead needs a number" >&2; exit 2; }; overhead=$2; shift 2 ;;
+    --opponent-option)
+        [ $# -ge 2 ] && [[ $2 == ?*=* ]] || { echo "$0: --opponent-option needs NAME=VALUE" >&2; exit 2; }
+        opponent_options+=("$2"); shift 2 ;;
     --engine-args) [ $# -ge 2 ] || { echo "$0: --engine-args needs the options" >&2; exit 2; }; engine_args=$2; shift 2 ;;
     *) break ;;
     esac
 done
-case "$against" in fairymax|phalanx|sjeng|hoichess|glaurung|stockfish) ;; *) echo "$0: --against: fairymax, phalanx, sjeng, hoichess, glaurung or stockfish" >&2; exit 2 ;; esac
+case "$against" in fairymax|phalanx|sjeng|hoichess|glaurung|toga2|gnuchess|stockfish) ;; *) echo "$0: --against: fairymax, phalanx, sjeng, hoichess, glaurung, toga2, gnuchess or stockfish" >&2; exit 2 ;; esac
+uci_opponent() { case "$1" in glaurung|toga2|gnuchess|stockfish) return 0 ;; *) return 1 ;; esac; }
 if [ ${#variant[@]} -gt 0 ]; then
     case "$against" in glaurung|stockfish) ;; *) echo "$0: --chess960 wants --against glaurung or stockfish" >&2; exit 2 ;; esac
 fi
@@ -71,7 +78,7 @@ engine="$(realpath "${2:-$here/build/morvakin}")"
 need=()
 tools=(xboard:xboard xvfb-run:xvfb xauth:xauth)
 for opponent in "${opponents[@]}"; do tools+=("$opponent:$opponent"); done
-if $uci || [ "$against" = glaurung ] || [ "$against" = stockfish ]; then tools+=(polyglot:polyglot); fi
+if $uci || uci_opponent "$against"; then tools+=(polyglot:polyglot); fi
 for tool in "${tools[@]}"; do
     command -v "${tool%%:*}" >/dev/null 2>&1 || [ -x "/usr/games/${tool%%:*}" ] || need+=("${tool##*:}")
 done
@@ -119,18 +126,23 @@ Move Overhead = $uci_overhead
 EOF
     first="polyglot $work/morvakin.ini"
 fi
-# The UCI opponents play through polyglot too, on one thread with a table of Morvakin's size.
-for opponent in glaurung stockfish; do
-    cat >"$work/$opponent.ini" <<EOF
-[PolyGlot]
-EngineDir = $work/engine
-EngineCommand = $(command -v "$opponent" || echo "/usr/games/$opponent")
-Log = false
-Book = false
-[Engine]
-Hash = 32
-Threads = 1
-EOF
+# The UCI opponents play through polyglot too, on one thread with a table of Morvakin's size and
+# without a book of their own (GNU Chess speaks UCI with -u; its xboard mode is not used).
+for opponent in glaurung toga2 gnuchess stockfish; do
+    command=$(command -v "$opponent" || echo "/usr/games/$opponent")
+    [ "$opponent" = gnuchess ] && command+=" -u"
+    {
+        printf '[PolyGlot]\nEngineDir = %s\nEngineCommand = %s\nLog = false\nBook = false\n' "$work/engine" "$command"
+        printf '[Engine]\nHash = 32\n'
+        case "$opponent" in
+        toga2) printf 'Number of Threads = 1\nOwnBook = false\n' ;;
+        gnuchess) printf 'OwnBook = false\n' ;;
+        *) printf 'Threads = 1\n' ;;
+        esac
+        if [ "$opponent" = "$against" ]; then
+            for option in "${opponent_options[@]}"; do printf '%s = %s\n' "${option%%=*}" "${option#*=}"; done
+        fi
+    } >"$work/$opponent.ini"
 done
 
 # One xboard match: games, time-control options, ponder (-ponder or -xponder), seconds allowed,
@@ -141,7 +153,7 @@ run_match() {
     local command=$opponent
     [ "$opponent" = phalanx ] && command="phalanx -l-" # no learning file
     [ "$opponent" = hoichess ] && command="hoichess -x" # xboard mode
-    if [ "$opponent" = glaurung ] || [ "$opponent" = stockfish ]; then command="polyglot $work/$opponent.ini"; fi
+    if uci_opponent "$opponent"; then command="polyglot $work/$opponent.ini"; fi
     # shellcheck disable=SC2086
     if ! HOME="$work/home" timeout --kill-after=30 "$budget" xvfb-run -a xboard -noGUI \
         -fcp "$first" -fd "$work/engine" -scp "$command" -sd "$work/engine" \
