@@ -19,7 +19,9 @@
 #                          --book-plies of --book, then --random-plies random legal plies, each opening
 #                          a search finds within 3 pawns)
 #     --book FILE --book-plies N --random-plies N --seed N   (defaults: none, 0, 8, 1)
-#     --work DIR           keep the games and logs there (default a temporary folder, removed)
+#     --work DIR           keep the games and logs there (default a temporary folder, removed);
+#                          a run given the folder of an earlier one resumes it: its openings and
+#                          finished pairs stay, and only the pairs it lacks are played
 #
 # Example, once a tuned set exists:  scripts/sprt.sh --new "--weights=tuned.weights"
 set -euo pipefail
@@ -91,8 +93,11 @@ for side in new base; do
     chmod +x "$work/$side"
 done
 
-# Openings: training games of the engine cut after their opening, the results left open.
-if [ -z "$openings" ]; then
+# Openings: training games of the engine cut after their opening, the results left open (those of
+# an earlier run in the same folder, when it is resumed).
+if [ -z "$openings" ] && [ -s "$work/openings.pgn" ]; then
+    openings="$work/openings.pgn"
+elif [ -z "$openings" ]; then
     plies=$((book_plies + random_plies))
     [ "$plies" -ge 1 ] || { echo "sprt: the openings need --book-plies or --random-plies" >&2; exit 2; }
     bookarg=()
@@ -111,7 +116,7 @@ opening_count=$(grep -c '^\[Event ' "$openings" || true)
 # W/D/L from NEW's side of every saved game; LLR by the normal approximation of the game score
 # (the GSPRT of Fishtest and cutechess): LLR = N (s1 - s0) (2 s - s0 - s1) / (2 var).
 statistics() {
-    cat "$work"/results-*.txt 2>/dev/null | awk -v elo0="$elo0" -v elo1="$elo1" -v alpha="$alpha" -v beta="$beta" '
+    cat "$work"/pair-*.txt 2>/dev/null | awk -v elo0="$elo0" -v elo1="$elo1" -v alpha="$alpha" -v beta="$beta" '
         function score(e) { return 1 / (1 + exp(-e * log(10) / 400)) }
         function elo(s) { return s <= 0 ? -9999 : s >= 1 ? 9999 : -400 * log(1 / s - 1) / log(10) }
         $1 == "1" { w++ } $1 == "0.5" { d++ } $1 == "0" { l++ }
@@ -142,6 +147,8 @@ lane() {
     for ((pair = l; 2 * pair < max_games; pair += lanes)); do
         [ ! -e "$work/stop" ] || return 0
         local pgn="$work/pair-$pair.pgn"
+        # A pair an earlier run finished counts as it is.
+        if [ -s "$work/pair-$pair.txt" ] && [ "$(grep -c '^[01]' "$work/pair-$pair.txt")" -eq 2 ]; then continue; fi
         HOME="$work/home" timeout --kill-after=30 900 xvfb-run -a xboard -noGUI \
             -fcp "$work/new" -fd "$work/engine" -fn NEW -scp "$work/base" -sd "$work/engine" -sn BASE \
             -mg 2 -tc "$tc_base" -inc "$tc_inc" -xponder -autoCallFlag true -xexit \
@@ -162,10 +169,10 @@ lane() {
             /^\[Black "/ { black = $0; gsub(/^\[Black "|"\]$/, "", black) }
             /^\[Result "/ { result = $0; gsub(/^\[Result "|"\]$/, "", result) }
             /\{[^}]*\} *(1-0|0-1|1\/2-1\/2|\*) *$/ { reason = $0; sub(/.*\{/, "", reason); sub(/\}.*/, "", reason) }
-            END { finish() }' "$pgn" 2>/dev/null >"$work/pair-$pair.txt" || true
+            END { finish() }' "$pgn" 2>/dev/null >"$work/pair-$pair.tmp" || true
         (
             flock 9
-            cat "$work/pair-$pair.txt" >>"$work/results-$l.txt"
+            mv "$work/pair-$pair.tmp" "$work/pair-$pair.txt"
             cut -d' ' -f2- "$work/pair-$pair.txt"
             line="$(statistics)"
             echo "$line"
