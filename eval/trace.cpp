@@ -27,8 +27,11 @@ const std::vector<std::string>& valueNames() {
         std::vector<std::string> list(sizeof(EvalWeights) / sizeof(int));
         for (int i = 0; i < WEIGHT_LIST_SIZE; ++i) {
             const WeightInfo& info = WEIGHT_LIST[i];
-            for (int k = 0; k < weightValueCount(info.shape); ++k)
-                list[info.offset / sizeof(int) + k] = weightValueName(info, k);
+            const int count = weightValueCount(info.shape);
+            for (int k = 0; k < count; ++k)
+                list[info.offset / sizeof(int) + k] =
+                    count == 1 ? std::string(info.name)
+                               : std::string(info.name) + '[' + std::to_string(k) + ']';
         }
         return list;
     }();

@@ -75,9 +75,10 @@ struct TracedWeights {
 int traceValue(const TracedScore& score, const EvalWeights& weights);
 
 // Writes the formula as one line: every group as a word "*M/D" (multiplier M, divisor D), then one
-// word NAME=C per term, NAME the value's name as the weights listing gives it ("BISHOP_PAIR_EG",
-// "PIECE_VALUES_MG_KNIGHT") and C its coefficient. The terms summed as they are come first, as a
-// group "*1/1"; groups of equal terms and divisor are merged, and terms of coefficient 0, groups of
-// multiplier 0 and values no name stands for (always 0) are left out. A score without terms (a
-// draw by the rules) is an empty line.
+// word NAME=C per term, C the coefficient and NAME the value: the weight's name as the weights
+// listing gives it, with the value's place among the weight's values in brackets where it has more
+// than one ("BISHOP_PAIR[1]" the endgame value, "PIECE_VALUES_MG[1]" the knight's, "KING_ATTACKERS"). The
+// terms summed as they are come first, as a group "*1/1"; groups of equal terms and divisor are merged, and
+// terms of coefficient 0, groups of multiplier 0 and values no name stands for (always 0) are left out. A
+// score without terms (a draw by the rules) is an empty line.
 void writeTrace(std::ostream& out, const TracedScore& score);

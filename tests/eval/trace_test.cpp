@@ -34,9 +34,12 @@ EvalWeights shuffledSet(std::mt19937& rng) {
 // The value of a written line under a set, every value looked up by its name.
 int lineValue(const std::string& line, const EvalWeights& set) {
     std::map<std::string, int> byName;
-    for (int i = 0; i < WEIGHT_LIST_SIZE; ++i)
-        for (int k = 0; k < weightValueCount(WEIGHT_LIST[i].shape); ++k)
-            byName[weightValueName(WEIGHT_LIST[i], k)] = weightValues(set, WEIGHT_LIST[i])[k];
+    for (int i = 0; i < WEIGHT_LIST_SIZE; ++i) {
+        const int count = weightValueCount(WEIGHT_LIST[i].shape);
+        for (int k = 0; k < count; ++k)
+            byName[std::string(WEIGHT_LIST[i].name) + (count == 1 ? "" : "[" + std::to_string(k) + "]")] =
+                weightValues(set, WEIGHT_LIST[i])[k];
+    }
     std::istringstream in(line);
     long long total = 0, group = 0;
     int multiplier = 0, divisor = 1;
@@ -122,9 +125,9 @@ TEST_F(TraceTest, TheLineOfAPosition) {
     ASSERT_TRUE(board->setFen("7k/p7/8/4n3/8/8/P7/1N5K w - - 0 1"));
     evaluator->initMaterial();
     const std::string line = written(evaluator->trace());
-    EXPECT_NE(line.find("*1/62 KNIGHT_DISTANCE_MG=36 KNIGHT_DISTANCE_EG=336"), std::string::npos) << line;
-    EXPECT_NE(line.find("*-1/62 KNIGHT_DISTANCE_MG=12 KNIGHT_DISTANCE_EG=112"), std::string::npos) << line;
-    EXPECT_EQ(line.find("PIECE_VALUES_MG_KNIGHT"), std::string::npos) << "equal material cancels: " << line;
+    EXPECT_NE(line.find("*1/62 KNIGHT_DISTANCE[0]=36 KNIGHT_DISTANCE[1]=336"), std::string::npos) << line;
+    EXPECT_NE(line.find("*-1/62 KNIGHT_DISTANCE[0]=12 KNIGHT_DISTANCE[1]=112"), std::string::npos) << line;
+    EXPECT_EQ(line.find("PIECE_VALUES_MG[1]"), std::string::npos) << "equal material cancels: " << line;
     EXPECT_EQ(line.substr(0, 5), "*1/1 ") << line;
     EXPECT_EQ(line.back(), '\n');
     EXPECT_EQ(line.find("  "), std::string::npos) << line;
