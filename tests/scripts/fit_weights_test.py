@@ -55,18 +55,34 @@ class ModelTest(unittest.TestCase):
         traces, _, _, fens = fixture()
         self.assertGreater(traces.positions, 200)
         builtin, ranges = fw.read_builtin_weights(PROGRAM)
-        # The traces written with the built-in set, computed with it and with a shuffled set, give
-        # what the engine itself says with each: every position, pawn endings and two knights a
-        # side included.
         other = shuffled(builtin, ranges, np.random.default_rng(5))
         path = os.path.join(DIR.name, "shuffled.weights")
         write_weights(path, other)
+        with open(os.path.join(DIR.name, "g.games")) as f:
+            games = f.read()
+        # The traces written with the built-in set, computed with it and with a shuffled set, give
+        # what the engine itself says with each (on the positions quiet under both sets, where the
+        # quiescence score of -e is the static evaluation), pawn endings and two knights included;
+        # and the shuffled set writes the same lines: they do not depend on the weights.
+        lines = fw.run_engine(PROGRAM, ["--mode-evaluatortrace"], games)
+        other_lines = fw.run_engine(PROGRAM, ["--weights=" + path, "--mode-evaluatortrace"], games)
+        self.assertEqual(len(other_lines), len(lines))
+        quiet = [i for i, line in enumerate(lines) if line != "Not quiet"]
+        self.assertEqual(len(quiet), traces.positions)
+        rows = [k for k, i in enumerate(quiet) if other_lines[i] != "Not quiet"]
+        self.assertGreater(len(rows), 200)
+        for k in rows:
+            self.assertEqual(other_lines[quiet[k]], lines[quiet[k]])
         for weights, args in ((builtin, []), (other, ["--weights=" + path])):
-            engine = np.array([int(s) for s in fw.run_engine(PROGRAM, args + ["-e"], "\n".join(fens) + "\n")])
-            exact = traces.exact(fw.column_values(traces.columns, weights))
+            engine = np.array([int(s) for s in fw.run_engine(PROGRAM, args + ["-e"], "\n".join(fens[k] for k in rows) + "\n")])
+            exact = traces.exact(fw.column_values(traces.columns, weights), rows)
             np.testing.assert_array_equal(exact, engine)
-            linear = fw.Model(traces, weights).evaluate(fw.Model(traces, weights).theta(weights))
-            self.assertLess(np.abs(linear - engine).max(), 12)
+            # The linear model the fit uses loses less than a point per truncation.
+            model = fw.Model(traces, weights)
+            linear = model.evaluate(model.theta(weights))[rows]
+            group_position, multiplier = traces.arrays()[:2]
+            truncations = np.bincount(group_position, weights=np.abs(multiplier), minlength=traces.positions)[rows]
+            self.assertTrue(np.all(np.abs(linear - engine) < truncations + 1e-9))
         # Every name the traces give is one of `morvakin weights`.
         for name, index in traces.columns:
             self.assertLess(index, len(builtin[name]), name)
