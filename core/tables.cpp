@@ -2,8 +2,6 @@
 
 #include <random>
 
-#include "eval/knighttables.h"
-
 uchar NAME_TO_PIECE[128];
 Bitboard SQUARE_TO_BITBOARD[64];
 Bitboard MOVEGEN_MASK_KING[64];
@@ -320,5 +318,4 @@ void init() {
     initDoubleSteps();
     init_zobrist_keys();
     initLineTables();
-    initKnightPositionTables();
 }

@@ -35,7 +35,7 @@ extern std::uint64_t ZOBRIST_EPSQUARE[64];
 extern std::uint64_t ZOBRIST_CASTLE[8];
 extern std::uint64_t ZOBRIST_MOVE[2];
 
-// Fills every table above (and the evaluation's knight tables). Runs once, before any setFen.
+// Fills every table above. Runs once, before any setFen.
 void init();
 
 // Sliding attacks from a square, looked up from the set of EMPTY squares.

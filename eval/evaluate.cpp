@@ -2,22 +2,14 @@
 // pawns, king safety, knights, mobility, bishops, rooks and square control, each White minus Black.
 #include "core/tables.h"
 #include "eval/evaluator.h"
-#include "eval/knighttables.h"
 #include "eval/pawns.h"
+#include "eval/trace.h"
+#include "eval/weightreads.h"
 #include "eval/weights.h"
 
 namespace {
 
 constexpr uchar LISTED_TYPES[4] = {KNIGHT, BISHOP, ROOK, QUEEN};
-
-// The weights the evaluation reads: the built-in set is a constant the compiler folds into the code
-// (weights of 0 drop their terms), any other set is read from activeWeights.
-template <bool BUILTIN> inline const EvalWeights& weightsFor() {
-    if constexpr (BUILTIN)
-        return BUILTIN_WEIGHTS;
-    else
-        return activeWeights;
-}
 
 template <int TYPE> inline Bitboard attacksOf(int square, Bitboard empty) {
     if constexpr (TYPE == KNIGHT)
@@ -43,7 +35,7 @@ template <int TYPE> inline Bitboard linesOf(int square) {
 // One pass over a colour's knights, bishops, rooks and queens that sums what the attack lists give
 // the evaluation: mobility, control of the enemy's pawn holes, and the pressure on the zone of the
 // enemy king. Every term is a sum or a union over the pieces, so the order of the pass is free.
-template <bool BUILTIN> struct PiecePass {
+template <class P> struct PiecePass {
     // Inputs.
     Bitboard empty, pawnsOnlyEmpty;
     Bitboard notOwn;  // squares without a piece of the colour
@@ -54,8 +46,10 @@ template <bool BUILTIN> struct PiecePass {
     // Results.
     Bitboard attacks = 0; // union of the attack sets
     Bitboard twice = 0;   // holes covered twice
-    int count = 0, mobility = 0;
-    int kingAttackers = 0, kingXrayAttackers = 0, kingHitBonus = 0;
+    int count = 0;
+    typename P::Score mobility{};
+    int kingAttackers = 0, kingXrayAttackers = 0;
+    typename P::Score kingHitBonus{};
 
     template <int TYPE> void add(Bitboard set) {
         for (; set; set &= set - 1) {
@@ -64,9 +58,11 @@ template <bool BUILTIN> struct PiecePass {
             attacks |= a;
             ++count;
             const Bitboard m = a & notOwn;
-            const EvalWeights& ws = weightsFor<BUILTIN>();
-            mobility += ws.normalMobilityByType[TYPE] * SQUARE_ROOTS[popCount(m)] +
-                        ws.safeMobilityByType[TYPE] * SQUARE_ROOTS[popCount(m & safe)];
+            const EvalWeights& ws = P::weights();
+            mobility += P::byType(ws.normalMobilityByType, ws.pieceNormalMobilityBonus, TYPE) *
+                            SQUARE_ROOTS[popCount(m)] +
+                        P::byType(ws.safeMobilityByType, ws.pieceSafeMobilityBonus, TYPE) *
+                            SQUARE_ROOTS[popCount(m & safe)];
             const Bitboard h = holes & a;
             twice |= covered & h;
             covered |= h;
@@ -75,7 +71,8 @@ template <bool BUILTIN> struct PiecePass {
             if (const Bitboard hit = zone & a) {
                 ++kingAttackers;
                 ++kingXrayAttackers;
-                kingHitBonus += popCount(hit) * weightsFor<BUILTIN>().kingAttackByType[TYPE];
+                kingHitBonus +=
+                    popCount(hit) * P::byType(ws.kingAttackByType, ws.kingSafetyPieceAttackingBonus, TYPE);
             } else if constexpr (TYPE != KNIGHT) {
                 // The x-ray set lies on the piece's lines: a zone off them needs no lookup.
                 if ((zone & linesOf<TYPE>(square)) && (zone & attacksOf<TYPE>(square, pawnsOnlyEmpty)))
@@ -143,32 +140,35 @@ void Evaluator::fillPawnSets() {
 
 namespace {
 
-int weakPawnScore(const EvalWeights& ws, const WeakPawns& w, bool endgame) {
-    auto pick = [endgame](Weight x) { return endgame ? x.eg : x.mg; };
+template <class P> typename P::Score weakPawnScore(const EvalWeights& ws, const WeakPawns& w, bool endgame) {
+    auto pick = [endgame](const Weight& x) { return P::value(endgame ? x.eg : x.mg); };
     return pick(ws.doubledPawn) * w.doubled + pick(ws.backwardPawn) * w.backward +
            pick(ws.isolatedPawn) * w.isolated + pick(ws.backwardOpenPawn) * w.backwardOpen;
 }
 
-int passedPawnScore(const EvalWeights& ws, int colour, Bitboard passed, Bitboard ownPawnAttacks,
-                    bool endgame) {
+template <class P>
+typename P::Score passedPawnScore(const EvalWeights& ws, int colour, Bitboard passed, Bitboard ownPawnAttacks,
+                                  bool endgame) {
     int n = popCount(passed);
     int defended = popCount(passed & ownPawnAttacks);
     if (endgame)
-        return ws.passedPawn.eg * n + ws.passedPawnDefended.eg * defended +
-               sumByRelativeRank(colour, passed, ws.passedPawnRankBonusEg);
-    return ws.passedPawn.mg * n + ws.passedPawnDefended.mg * defended +
-           sumByRelativeRank(colour, passed, ws.passedPawnRankBonusMg);
+        return P::value(ws.passedPawn.eg) * n + P::value(ws.passedPawnDefended.eg) * defended +
+               sumByRelativeRank<P>(colour, passed, ws.passedPawnRankBonusEg);
+    return P::value(ws.passedPawn.mg) * n + P::value(ws.passedPawnDefended.mg) * defended +
+           sumByRelativeRank<P>(colour, passed, ws.passedPawnRankBonusMg);
 }
 
 } // namespace
 
-template <bool BUILTIN> int Evaluator::evaluatePawnStructure() {
+template <class P> typename P::Score Evaluator::evaluatePawnStructure() {
+    using S = typename P::Score;
     Bitboard wp = board->bitboards[WHITE_PAWN];
     Bitboard bp = board->bitboards[BLACK_PAWN];
     // Without pawns there is little to compute, and the table keeps no such entry (a zeroed entry
     // is an empty one).
-    PawnHashEntry* entry = pawnTableSize && (wp | bp) ? &pawnTable[pawnKey & pawnTableMask] : nullptr;
-    int mg, eg;
+    PawnHashEntry* entry =
+        P::CACHED && pawnTableSize && (wp | bp) ? &pawnTable[pawnKey & pawnTableMask] : nullptr;
+    S mg, eg;
     if (entry && entry->whitePawns == wp && entry->blackPawns == bp) {
         for (int c = 0; c < 2; ++c) {
             pawnAttacks[c] = entry->pawnAttacks[c];
@@ -176,8 +176,8 @@ template <bool BUILTIN> int Evaluator::evaluatePawnStructure() {
             blockedPawns[c] = entry->blockedPawns[c];
             passedPawns[c] = entry->passedPawns[c];
         }
-        mg = entry->scoreMg;
-        eg = entry->scoreEg;
+        mg = S(entry->scoreMg);
+        eg = S(entry->scoreEg);
     } else {
         PawnSets s = computePawnSets(wp, bp);
         for (int c = 0; c < 2; ++c) {
@@ -189,22 +189,22 @@ template <bool BUILTIN> int Evaluator::evaluatePawnStructure() {
         WeakPawns weakWhite = countWeakPawns(WHITE, wp, bp, s);
         WeakPawns weakBlack = countWeakPawns(BLACK, wp, bp, s);
         SpaceSums space = computeSpaceSums(wp | bp);
-        const EvalWeights& ws = weightsFor<BUILTIN>();
-        int spaceMg = ws.spaceS1.mg * space.s1() + ws.spaceS2.mg * space.s2() + ws.spaceS3.mg * space.s3() +
-                      ws.spaceS4.mg * space.s4();
-        int spaceEg = ws.spaceS1.eg * space.s1() + ws.spaceS2.eg * space.s2() + ws.spaceS3.eg * space.s3() +
-                      ws.spaceS4.eg * space.s4();
+        const EvalWeights& ws = P::weights();
+        S spaceMg = P::value(ws.spaceS1.mg) * space.s1() + P::value(ws.spaceS2.mg) * space.s2() +
+                    P::value(ws.spaceS3.mg) * space.s3() + P::value(ws.spaceS4.mg) * space.s4();
+        S spaceEg = P::value(ws.spaceS1.eg) * space.s1() + P::value(ws.spaceS2.eg) * space.s2() +
+                    P::value(ws.spaceS3.eg) * space.s3() + P::value(ws.spaceS4.eg) * space.s4();
         const int holes = popCount(s.holes[0]) - popCount(s.holes[1]);
-        int fullMg = weakPawnScore(ws, weakWhite, false) - weakPawnScore(ws, weakBlack, false) +
-                     passedPawnScore(ws, WHITE, s.passed[0], s.attacks[0], false) -
-                     passedPawnScore(ws, BLACK, s.passed[1], s.attacks[1], false) + spaceMg +
-                     ws.pawnHole.mg * holes;
-        int fullEg = weakPawnScore(ws, weakWhite, true) - weakPawnScore(ws, weakBlack, true) +
-                     passedPawnScore(ws, WHITE, s.passed[0], s.attacks[0], true) -
-                     passedPawnScore(ws, BLACK, s.passed[1], s.attacks[1], true) + spaceEg +
-                     ws.pawnHole.eg * holes;
+        S fullMg = weakPawnScore<P>(ws, weakWhite, false) - weakPawnScore<P>(ws, weakBlack, false) +
+                   passedPawnScore<P>(ws, WHITE, s.passed[0], s.attacks[0], false) -
+                   passedPawnScore<P>(ws, BLACK, s.passed[1], s.attacks[1], false) + spaceMg +
+                   P::value(ws.pawnHole.mg) * holes;
+        S fullEg = weakPawnScore<P>(ws, weakWhite, true) - weakPawnScore<P>(ws, weakBlack, true) +
+                   passedPawnScore<P>(ws, WHITE, s.passed[0], s.attacks[0], true) -
+                   passedPawnScore<P>(ws, BLACK, s.passed[1], s.attacks[1], true) + spaceEg +
+                   P::value(ws.pawnHole.eg) * holes;
         // The table keeps 16-bit scores; use the stored values so hits and misses agree.
-        std::int16_t storedMg = std::int16_t(fullMg), storedEg = std::int16_t(fullEg);
+        S storedMg = P::narrow16(fullMg), storedEg = P::narrow16(fullEg);
         if (entry) {
             entry->whitePawns = wp;
             entry->blackPawns = bp;
@@ -214,8 +214,8 @@ template <bool BUILTIN> int Evaluator::evaluatePawnStructure() {
                 entry->blockedPawns[c] = s.blocked[c];
                 entry->passedPawns[c] = s.passed[c];
             }
-            entry->scoreMg = storedMg;
-            entry->scoreEg = storedEg;
+            entry->scoreMg = std::int16_t(P::number(storedMg));
+            entry->scoreEg = std::int16_t(P::number(storedEg));
         }
         mg = storedMg;
         eg = storedEg;
@@ -223,9 +223,10 @@ template <bool BUILTIN> int Evaluator::evaluatePawnStructure() {
     return (gamePhase * mg + (GAMEPHASE_MAX - gamePhase) * eg) / GAMEPHASE_MAX;
 }
 
-template <bool BUILTIN> int Evaluator::kingShelter(int c, int f, Bitboard wp, Bitboard bp) {
+template <class P> typename P::Score Evaluator::kingShelter(int c, int f, Bitboard wp, Bitboard bp) {
+    using S = typename P::Score;
     ShelterEntry& entry = shelterCache[c][f];
-    if (entry.filled && entry.whitePawns == wp && entry.blackPawns == bp) return entry.value;
+    if (P::CACHED && entry.filled && entry.whitePawns == wp && entry.blackPawns == bp) return S(entry.value);
     const int e = c ^ 1;
     const Bitboard allPawnPieces[2] = {wp, bp};
     int firstFile = f - 1 < 5 ? f - 1 : 5;
@@ -251,10 +252,11 @@ template <bool BUILTIN> int Evaluator::kingShelter(int c, int f, Bitboard wp, Bi
             enemyStorm += 6 - relativeRank(c, sq);
         }
     }
-    const EvalWeights& ws = weightsFor<BUILTIN>();
-    const int value = ws.kingFileNoOwnPawn * filesNoOwn + ws.kingOwnShelter * ownShelter +
-                      ws.kingEnemyStorm * enemyStorm + ws.kingFileNoEnemyPawn * filesNoEnemy;
-    entry = {wp, bp, value, true};
+    const EvalWeights& ws = P::weights();
+    const S value = P::value(ws.kingFileNoOwnPawn) * filesNoOwn + P::value(ws.kingOwnShelter) * ownShelter +
+                    P::value(ws.kingEnemyStorm) * enemyStorm +
+                    P::value(ws.kingFileNoEnemyPawn) * filesNoEnemy;
+    if constexpr (P::CACHED) entry = {wp, bp, value, true};
     return value;
 }
 
@@ -264,7 +266,14 @@ int Evaluator::evaluate() {
     return evaluateWith<true>();
 }
 
-template <bool BUILTIN> int Evaluator::evaluateWith() {
+template <bool BUILTIN> int Evaluator::evaluateWith() { return evaluateAs<PlainWeights<BUILTIN>>(); }
+
+int Evaluator::evaluatePawnEnding() { return evaluatePawnEndingAs<PlainWeights<false>>(); }
+
+TracedScore Evaluator::trace() { return evaluateAs<TracedWeights>(); }
+
+template <class P> typename P::Score Evaluator::evaluateAs() {
+    using S = typename P::Score;
     const Bitboard* bb = board->bitboards;
     Bitboard wp = bb[WHITE_PAWN], bp = bb[BLACK_PAWN];
     Bitboard pawns = wp | bp;
@@ -272,7 +281,7 @@ template <bool BUILTIN> int Evaluator::evaluateWith() {
     Bitboard occupied = bb[OCCUPIED_SQUARES];
 
     // 1. Pawn endings (the bare kings included).
-    if ((occupied & ~(pawns | kings)) == 0) return evaluatePawnEnding();
+    if ((occupied & ~(pawns | kings)) == 0) return evaluatePawnEndingAs<P>();
 
     // 2. Draws without pawns: a lone minor piece, or one minor piece on each side.
     if (pawns == 0) {
@@ -280,38 +289,39 @@ template <bool BUILTIN> int Evaluator::evaluateWith() {
         Bitboard whiteMinors = bb[WHITE_KNIGHT] | bb[WHITE_BISHOP];
         Bitboard blackMinors = bb[BLACK_KNIGHT] | bb[BLACK_BISHOP];
         int n = popCount(pieces);
-        if (n == 1 && (pieces & (whiteMinors | blackMinors))) return 0;
-        if (n == 2 && popCount(whiteMinors) == 1 && popCount(blackMinors) == 1) return 0;
+        if (n == 1 && (pieces & (whiteMinors | blackMinors))) return S{};
+        if (n == 2 && popCount(whiteMinors) == 1 && popCount(blackMinors) == 1) return S{};
     }
 
     // 3. Phase.
     gamePhase = computePhase();
     const int phase = gamePhase;
-    const EvalWeights& ws = weightsFor<BUILTIN>();
+    const EvalWeights& ws = P::weights();
     const TaperedWeights& tw = ws.byPhase[phase];
 
     // 4. Material.
-    int score = 0;
-    for (int type : {int(PAWN), int(KNIGHT), int(BISHOP), int(ROOK), int(QUEEN)}) {
+    S score{};
+    for (int i = 0; i < 5; ++i) {
+        const int type = WEIGHT_PIECE_TYPES[i];
         int diff = popCount(bb[type]) - popCount(bb[type + 8]);
-        score += tw.material[type] * diff;
+        score += P::tapered(tw.material[type], ws.pieceValuesMg[i], ws.pieceValuesEg[i], phase) * diff;
     }
 
     // 6. Pawn structure.  5. Attack lists: with one king a side and no more pieces than the lists
     // hold (always so in play), one pass per colour sums their terms; otherwise the lists are built
     // and the terms summed from them below.
-    score += evaluatePawnStructure<BUILTIN>();
+    score += evaluatePawnStructure<P>();
     const Bitboard listed[2] = {bb[WHITE_KNIGHT] | bb[WHITE_BISHOP] | bb[WHITE_ROOK] | bb[WHITE_QUEEN],
                                 bb[BLACK_KNIGHT] | bb[BLACK_BISHOP] | bb[BLACK_ROOK] | bb[BLACK_QUEEN]};
     const bool singlePass = !alwaysBuildLists && popCount(bb[WHITE_KING]) == 1 &&
                             popCount(bb[BLACK_KING]) == 1 && popCount(listed[0]) <= MAX_ATTACKERS &&
                             popCount(listed[1]) <= MAX_ATTACKERS;
-    PiecePass<BUILTIN> pass[2];
+    PiecePass<P> pass[2];
     if (singlePass) {
         const Bitboard empty = bb[EMPTY_SQUARES], pawnsOnlyEmpty = ~pawns;
         for (int c = 0; c < 2; ++c) {
             const int e = c ^ 1;
-            PiecePass<BUILTIN>& pp = pass[c];
+            PiecePass<P>& pp = pass[c];
             pp.empty = empty;
             pp.pawnsOnlyEmpty = pawnsOnlyEmpty;
             pp.notOwn = ~bb[colorPieces(c)];
@@ -335,27 +345,31 @@ template <bool BUILTIN> int Evaluator::evaluateWith() {
     const Bitboard blockedAll = blockedPawns[0] | blockedPawns[1];
     const int blockedCount = popCount(blockedAll);
 
-    int sideScore[2] = {0, 0};
+    S sideScore[2] = {};
     for (int c = 0; c < 2; ++c) {
         const int e = c ^ 1;
         const int base = 8 * c;
-        int s = 0;
+        S s{};
 
         // 7. Undefended pieces (defence by the king does not count).
         Bitboard undefended = ~(pawnAttacks[c] | pieceAttacks[c]);
-        for (int type : {int(PAWN), int(KNIGHT), int(BISHOP), int(ROOK), int(QUEEN)}) {
+        for (int i = 0; i < 5; ++i) {
+            const int type = WEIGHT_PIECE_TYPES[i];
             int n = popCount(bb[base + type] & undefended);
-            s += n * tw.unprotected[type];
+            s += n *
+                 P::tapered(tw.unprotected[type], ws.pieceUnprotectedMg[i], ws.pieceUnprotectedEg[i], phase);
         }
 
         // 8. Passed pawns, dynamic part.
         Bitboard passers = passedPawns[c];
         if (passers) {
             Bitboard stops = pawnStops(c, passers);
-            s += popCount(stops & pieceAttacks[e]) * tw.passerStopAttacked;
-            s += popCount(stops & own[e]) * tw.passerStopOccupied;
+            s += popCount(stops & pieceAttacks[e]) *
+                 P::tapered(tw.passerStopAttacked, ws.passerStopAttacked, phase);
+            s += popCount(stops & own[e]) * P::tapered(tw.passerStopOccupied, ws.passerStopOccupied, phase);
             Bitboard behind = c == WHITE ? southFill(passers) : northFill(passers);
-            s += popCount(bb[base + ROOK] & behind) * tw.rookBehindPasser;
+            s += popCount(bb[base + ROOK] & behind) *
+                 P::tapered(tw.rookBehindPasser, ws.rookBehindPasser, phase);
         }
 
         // 9. King safety, tapered as a whole.
@@ -363,10 +377,10 @@ template <bool BUILTIN> int Evaluator::evaluateWith() {
             int k = lowestSquare(kingSet);
             int f = k & 7, r = k >> 3;
             Bitboard zone = MOVEGEN_MASK_KING[k];
-            int egPart = ws.kingZonePawnEg * popCount(pawns & zone) +
-                         ws.kingCentreEg * ((2 * f - 7) * (2 * f - 7) + (2 * r - 7) * (2 * r - 7));
-            int safety = kingShelter<BUILTIN>(c, f, wp, bp) +
-                         ws.kingZoneAttackedSquare * popCount(zone & (pawnAttacks[e] | pieceAttacks[e]));
+            S egPart = P::value(ws.kingZonePawnEg) * popCount(pawns & zone) +
+                       P::value(ws.kingCentreEg) * ((2 * f - 7) * (2 * f - 7) + (2 * r - 7) * (2 * r - 7));
+            S safety = kingShelter<P>(c, f, wp, bp) + P::value(ws.kingZoneAttackedSquare) *
+                                                          popCount(zone & (pawnAttacks[e] | pieceAttacks[e]));
             int attackers = 0, xrayAttackers = 0;
             if (singlePass) {
                 attackers = pass[e].kingAttackers;
@@ -377,16 +391,19 @@ template <bool BUILTIN> int Evaluator::evaluateWith() {
                     Bitboard hit = zone & attackList[e][j];
                     if (hit) {
                         ++attackers;
-                        safety += popCount(hit) * ws.kingAttackByType[attackerType[e][j]];
+                        safety +=
+                            popCount(hit) * P::byType(ws.kingAttackByType, ws.kingSafetyPieceAttackingBonus,
+                                                      attackerType[e][j]);
                     }
                     if (zone & xrayAttackList[e][j]) ++xrayAttackers;
                 }
             }
             int fd = f - 1 < 0 ? 1 - f : f - 1;
             int fd6 = f - 6 < 0 ? 6 - f : f - 6;
-            int mgPart = ws.kingAttackers * attackers + ws.kingAttackersSquared * attackers * attackers +
-                         ws.kingXrayAttackers * xrayAttackers + safety +
-                         ws.kingAdvanced * (relativeRank(c, k) + (fd < fd6 ? fd : fd6));
+            S mgPart = P::value(ws.kingAttackers) * attackers +
+                       P::value(ws.kingAttackersSquared) * attackers * attackers +
+                       P::value(ws.kingXrayAttackers) * xrayAttackers + safety +
+                       P::value(ws.kingAdvanced) * (relativeRank(c, k) + (fd < fd6 ? fd : fd6));
             s += (egPart * (GAMEPHASE_MAX - phase) + mgPart * phase) / GAMEPHASE_MAX;
         }
 
@@ -394,13 +411,16 @@ template <bool BUILTIN> int Evaluator::evaluateWith() {
         Bitboard knights = bb[base + KNIGHT];
         if (knights) {
             Bitboard outposts = knights & pawnHoles[e];
-            s += popCount(outposts) * tw.knightOutpost;
-            s += popCount(outposts & pawnAttacks[c]) * tw.knightOutpostDefended;
-            s += blockedCount * popCount(knights) * tw.knightPerBlockedPawn;
+            s += popCount(outposts) * P::tapered(tw.knightOutpost, ws.knightOutpost, phase);
+            s += popCount(outposts & pawnAttacks[c]) *
+                 P::tapered(tw.knightOutpostDefended, ws.knightOutpostDefended, phase);
+            s += blockedCount * popCount(knights) *
+                 P::tapered(tw.knightPerBlockedPawn, ws.knightPerBlockedPawn, phase);
             for (Bitboard set = knights; set; set &= set - 1) {
                 int sq = lowestSquare(set);
-                s += (KNIGHT_POSITION_BONUS_MG[c][sq] * phase +
-                      KNIGHT_POSITION_BONUS_EG[c][sq] * (GAMEPHASE_MAX - phase)) /
+                s += (P::knightPlacement(ws.knightPlacementMg, ws.knightDistance.mg, c, sq) * phase +
+                      P::knightPlacement(ws.knightPlacementEg, ws.knightDistance.eg, c, sq) *
+                          (GAMEPHASE_MAX - phase)) /
                      GAMEPHASE_MAX;
             }
         }
@@ -413,8 +433,10 @@ template <bool BUILTIN> int Evaluator::evaluateWith() {
             for (int j = 0; j < attackerCount[c]; ++j) {
                 Bitboard m = attackList[c][j] & ~own[c];
                 int t = attackerType[c][j];
-                s += ws.normalMobilityByType[t] * SQUARE_ROOTS[popCount(m)] +
-                     ws.safeMobilityByType[t] * SQUARE_ROOTS[popCount(m & safe)];
+                s += P::byType(ws.normalMobilityByType, ws.pieceNormalMobilityBonus, t) *
+                         SQUARE_ROOTS[popCount(m)] +
+                     P::byType(ws.safeMobilityByType, ws.pieceSafeMobilityBonus, t) *
+                         SQUARE_ROOTS[popCount(m & safe)];
             }
         }
 
@@ -423,14 +445,18 @@ template <bool BUILTIN> int Evaluator::evaluateWith() {
         if (bishops) {
             Bitboard colours = ((bishops & LIGHT_SQUARES) ? LIGHT_SQUARES : 0) |
                                ((bishops & DARK_SQUARES) ? DARK_SQUARES : 0);
-            if (colours == (LIGHT_SQUARES | DARK_SQUARES)) s += tw.bishopPair;
+            if (colours == (LIGHT_SQUARES | DARK_SQUARES))
+                s += P::tapered(tw.bishopPair, ws.bishopPair, phase);
             Bitboard ownPawns = allPawnPieces[c], enemyPawns = allPawnPieces[e];
-            s += popCount(blockedPawns[c] & colours) * tw.bishopOwnBlockedPawn;
-            s += popCount(pawnsStoppedBy(c, ownPawns, pawnAttacks[e]) & colours) * tw.bishopOwnStoppedPawn;
-            s += popCount(blockedPawns[e] & colours) * tw.bishopEnemyBlockedPawn;
+            s += popCount(blockedPawns[c] & colours) *
+                 P::tapered(tw.bishopOwnBlockedPawn, ws.bishopOwnBlockedPawn, phase);
+            s += popCount(pawnsStoppedBy(c, ownPawns, pawnAttacks[e]) & colours) *
+                 P::tapered(tw.bishopOwnStoppedPawn, ws.bishopOwnStoppedPawn, phase);
+            s += popCount(blockedPawns[e] & colours) *
+                 P::tapered(tw.bishopEnemyBlockedPawn, ws.bishopEnemyBlockedPawn, phase);
             s += (popCount(enemyPawns & colours) +
                   popCount(pawnsStoppedBy(e, enemyPawns, pawnAttacks[c]) & colours)) *
-                 tw.bishopEnemyPawn;
+                 P::tapered(tw.bishopEnemyPawn, ws.bishopEnemyPawn, phase);
         }
 
         // 13. Rooks.
@@ -438,9 +464,10 @@ template <bool BUILTIN> int Evaluator::evaluateWith() {
         if (rooks) {
             Bitboard seventh = c == WHITE ? 0x00FF000000000000ULL : 0xFF00ULL;
             Bitboard noOwnAhead = c == WHITE ? ~southFill(wp) : ~northFill(bp);
-            s += popCount(rooks & seventh) * tw.rookSeventhRank;
-            s += popCount(rooks & noOwnAhead) * tw.rookNoOwnPawnAhead;
-            s += popCount(rooks & ~fileFill(pawns)) * tw.rookOpenFile;
+            s += popCount(rooks & seventh) * P::tapered(tw.rookSeventhRank, ws.rookSeventhRank, phase);
+            s += popCount(rooks & noOwnAhead) *
+                 P::tapered(tw.rookNoOwnPawnAhead, ws.rookNoOwnPawnAhead, phase);
+            s += popCount(rooks & ~fileFill(pawns)) * P::tapered(tw.rookOpenFile, ws.rookOpenFile, phase);
         }
 
         // 14. Control of the squares the enemy pawns can never attack.
@@ -458,7 +485,8 @@ template <bool BUILTIN> int Evaluator::evaluateWith() {
                 covered |= a;
             }
         }
-        s += tw.squareControlled * popCount(covered) + tw.squareControlledTwice * popCount(twice);
+        s += P::tapered(tw.squareControlled, ws.squareControlled, phase) * popCount(covered) +
+             P::tapered(tw.squareControlledTwice, ws.squareControlledTwice, phase) * popCount(twice);
 
         sideScore[c] = s;
     }
@@ -467,3 +495,4 @@ template <bool BUILTIN> int Evaluator::evaluateWith() {
 
 template int Evaluator::evaluateWith<true>();
 template int Evaluator::evaluateWith<false>();
+template TracedScore Evaluator::evaluateAs<TracedWeights>();

@@ -44,8 +44,10 @@ void Evaluator::removePiece(int piece, int square) {
 void Evaluator::syncWeights() {
     if (weightsGeneration == activeWeightsGeneration) return;
     weightsGeneration = activeWeightsGeneration;
+    // Both pawn sets: an entry of no white pawns and some black ones would still match positions
+    // without white pawns.
     for (std::uint32_t i = 0; i < pawnTableSize; ++i)
-        pawnTable[i].whitePawns = PAWN_ENTRY_EMPTY;
+        pawnTable[i].whitePawns = pawnTable[i].blackPawns = PAWN_ENTRY_EMPTY;
     for (auto& colour : shelterCache)
         for (ShelterEntry& entry : colour)
             entry = ShelterEntry{};

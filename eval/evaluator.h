@@ -10,6 +10,8 @@
 #include "core/types.h"
 #include "eval/pawnhash.h"
 
+class TracedScore;
+
 constexpr int GAMEPHASE_MAX = 62;
 // The pawn table an evaluator gets when no size is asked for: 65,536 entries.
 constexpr unsigned int DEFAULT_PAWN_TABLE_BYTES = 65536 * PAWN_ENTRY_BYTES;
@@ -101,6 +103,13 @@ class Evaluator {
     template <bool BUILTIN> int evaluateWith();
     // Positions with nothing but kings and pawns (called by evaluate()).
     int evaluatePawnEnding();
+    // The evaluation as a formula of the active set's weight values (eval/trace.h); its value is
+    // evaluate()'s. Reads neither the pawn table nor the shelter cache, and fills neither.
+    TracedScore trace();
+    // The evaluation and the pawn-ending evaluation over a policy of weight reads
+    // (eval/weightreads.h): the plain ones give int, the traced one a TracedScore.
+    template <class P> typename P::Score evaluateAs();
+    template <class P> typename P::Score evaluatePawnEndingAs();
 
     // Replaces the pawn table by one sized for a budget of bytes (88 bytes an entry, rounded down
     // to a power of two; below 88 bytes a table without entries). Returns false and keeps the old
@@ -121,10 +130,12 @@ class Evaluator {
     // Pieces used by the evaluation internals; public so that the feature listing and tests reach them.
     int computePhase() const;
     void buildAttackLists();
-    template <bool BUILTIN>
-    int evaluatePawnStructure(); // the pawn hash step: fills the four pawn pairs, returns the taper
+    template <class P>
+    typename P::Score
+    evaluatePawnStructure(); // the pawn hash step: fills the four pawn pairs, returns the taper
     // Shelter and storm terms of the colour's king on the file (through shelterCache).
-    template <bool BUILTIN> int kingShelter(int colour, int file, Bitboard whitePawns, Bitboard blackPawns);
+    template <class P>
+    typename P::Score kingShelter(int colour, int file, Bitboard whitePawns, Bitboard blackPawns);
     void fillPawnSets(); // fills the four pawn pairs from the board's pawns
 
   private:

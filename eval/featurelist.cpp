@@ -22,8 +22,6 @@ struct FeatureLine {
     }
 };
 
-constexpr int FILE_DISTANCE[8] = {2, 1, 0, 0, 0, 0, 1, 2};
-
 } // namespace
 
 void Evaluator::list() { list(std::cout); }
@@ -143,7 +141,7 @@ void Evaluator::list(std::ostream& out) {
         int distance = 0;
         for (Bitboard set = knights; set; set &= set - 1) {
             int sq = lowestSquare(set);
-            distance += FILE_DISTANCE[sq & 7] + std::abs(relativeRank(c, sq) - 5);
+            distance += knightSquareDistance(c, sq);
         }
         Bitboard outposts = knights & pawnHoles[c ^ 1];
         line.add(distance);

@@ -3,9 +3,12 @@
 #include "core/tables.h"
 #include "eval/evaluator.h"
 #include "eval/pawns.h"
+#include "eval/trace.h"
+#include "eval/weightreads.h"
 #include "eval/weights.h"
 
-int Evaluator::evaluatePawnEnding() {
+template <class P> typename P::Score Evaluator::evaluatePawnEndingAs() {
+    using S = typename P::Score;
     const Bitboard* bb = board->bitboards;
     Bitboard wp = bb[WHITE_PAWN], bp = bb[BLACK_PAWN];
     Bitboard pawns = wp | bp;
@@ -22,46 +25,51 @@ int Evaluator::evaluatePawnEnding() {
     const EvalWeights& ws = activeWeights;
 
     // 2. Material.
-    int score = ws.pawnegPawn * (popCount(wp) - popCount(bp));
+    S score = P::value(ws.pawnegPawn) * (popCount(wp) - popCount(bp));
 
     // 3. Passed pawns.
     const Bitboard own[2] = {bb[WHITE_PIECES], bb[BLACK_PIECES]};
-    int side[2] = {0, 0};
+    S side[2] = {};
     for (int c = 0; c < 2; ++c) {
         Bitboard passers = sets.passed[c];
-        side[c] += ws.pawnegPassedDefended * popCount(passers & sets.attacks[c]) +
-                   ws.pawnegPassed * popCount(passers) +
-                   sumByRelativeRank(c, passers, ws.passedPawnRankBonusPawneg) +
-                   ws.pawnegPassedStopOccupied * popCount(pawnStops(c, passers) & own[c ^ 1]);
+        side[c] += P::value(ws.pawnegPassedDefended) * popCount(passers & sets.attacks[c]) +
+                   P::value(ws.pawnegPassed) * popCount(passers) +
+                   sumByRelativeRank<P>(c, passers, ws.passedPawnRankBonusPawneg) +
+                   P::value(ws.pawnegPassedStopOccupied) * popCount(pawnStops(c, passers) & own[c ^ 1]);
 
         // 5. Weak pawns.
         WeakPawns w = countWeakPawns(c, wp, bp, sets);
-        side[c] += ws.pawnegDoubled * w.doubled + ws.pawnegBackward * w.backward +
-                   ws.pawnegIsolated * w.isolated + ws.pawnegBackwardOpen * w.backwardOpen;
+        side[c] += P::value(ws.pawnegDoubled) * w.doubled + P::value(ws.pawnegBackward) * w.backward +
+                   P::value(ws.pawnegIsolated) * w.isolated +
+                   P::value(ws.pawnegBackwardOpen) * w.backwardOpen;
 
         // 6-8. Pawns without pawn defence, holes, pawn attacks on enemy holes.
         Bitboard ownPawns = c == WHITE ? wp : bp;
-        side[c] += ws.pawnegUndefendedPawn * popCount(ownPawns & ~sets.attacks[c]) +
-                   ws.pawnegHole * popCount(sets.holes[c]) +
-                   ws.pawnegAttackOnHole * popCount(sets.attacks[c] & sets.holes[c ^ 1]);
+        side[c] += P::value(ws.pawnegUndefendedPawn) * popCount(ownPawns & ~sets.attacks[c]) +
+                   P::value(ws.pawnegHole) * popCount(sets.holes[c]) +
+                   P::value(ws.pawnegAttackOnHole) * popCount(sets.attacks[c] & sets.holes[c ^ 1]);
 
         // 9. Kings: centralisation and pawns in the zone.
         for (Bitboard kingSet = bb[8 * c + KING]; kingSet; kingSet &= kingSet - 1) {
             int k = lowestSquare(kingSet);
             int f = k & 7, r = k >> 3;
             int squares = (2 * f - 7) * (2 * f - 7) + (2 * r - 7) * (2 * r - 7);
-            side[c] += ws.pawnegKingCentre * squares / 4 +
-                       ws.pawnegKingZonePawn * popCount(pawns & MOVEGEN_MASK_KING[k]);
+            side[c] += P::value(ws.pawnegKingCentre) * squares / 4 +
+                       P::value(ws.pawnegKingZonePawn) * popCount(pawns & MOVEGEN_MASK_KING[k]);
         }
     }
     score += side[0] - side[1];
 
     // 4. Space (the sums are already White minus Black).
     SpaceSums space = computeSpaceSums(pawns);
-    score += ws.pawnegSpace[0] * space.s1() + ws.pawnegSpace[1] * space.s2() +
-             ws.pawnegSpace[2] * space.s3() + ws.pawnegSpace[3] * space.s4();
+    score += P::value(ws.pawnegSpace[0]) * space.s1() + P::value(ws.pawnegSpace[1]) * space.s2() +
+             P::value(ws.pawnegSpace[2]) * space.s3() + P::value(ws.pawnegSpace[3]) * space.s4();
 
     // 10. Side to move.
-    score += board->sideToMove == WHITE ? ws.pawnegSideToMove : -ws.pawnegSideToMove;
+    score += board->sideToMove == WHITE ? P::value(ws.pawnegSideToMove) : -P::value(ws.pawnegSideToMove);
     return score;
 }
+
+template int Evaluator::evaluatePawnEndingAs<PlainWeights<true>>();
+template int Evaluator::evaluatePawnEndingAs<PlainWeights<false>>();
+template TracedScore Evaluator::evaluatePawnEndingAs<TracedWeights>();

@@ -67,11 +67,3 @@ SpaceSums computeSpaceSums(Bitboard pawns);
 
 // Relative rank of a square for a colour.
 constexpr int relativeRank(int colour, int square) { return colour == 0 ? square >> 3 : 7 - (square >> 3); }
-
-// Sum of a rank-indexed table over the relative ranks of a set of pawns.
-inline int sumByRelativeRank(int colour, Bitboard pawns, const int table[8]) {
-    int sum = 0;
-    for (; pawns; pawns &= pawns - 1)
-        sum += table[relativeRank(colour, __builtin_ctzll(pawns))];
-    return sum;
-}

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "eval/knighttables.h"
-
 constinit EvalWeights activeWeights = BUILTIN_WEIGHTS;
 unsigned activeWeightsGeneration = 0;
 bool activeWeightsBuiltIn = true;
@@ -11,7 +9,6 @@ bool activeWeightsBuiltIn = true;
 void useWeights(const EvalWeights& weights) {
     activeWeights = weights;
     deriveTables(activeWeights);
-    initKnightPositionTables();
     activeWeightsBuiltIn = std::memcmp(&activeWeights, &BUILTIN_WEIGHTS, sizeof activeWeights) == 0;
     ++activeWeightsGeneration;
 }

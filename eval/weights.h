@@ -5,8 +5,8 @@
 // weights and the others stay 0.
 //
 // Next to the values a set keeps the tables derived from them (deriveTables): the weights tapered
-// for every phase and the tables by piece type code. They are rebuilt once per set, never while
-// evaluating.
+// for every phase, the tables by piece type code and the knights' placement by square. They are
+// rebuilt once per set, never while evaluating.
 #pragma once
 
 #include "eval/evaluator.h"
@@ -117,11 +117,23 @@ struct EvalWeights {
     int kingAttackByType[8] = {};
     int normalMobilityByType[8] = {};
     int safeMobilityByType[8] = {};
+    // A knight's placement by colour and square: knightDistance times knightSquareDistance.
+    int knightPlacementMg[2][64] = {};
+    int knightPlacementEg[2][64] = {};
 };
 
 // The piece type codes of the tables by piece.
 constexpr int WEIGHT_PIECE_TYPES[5] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN};
 constexpr int WEIGHT_LISTED_TYPES[4] = {KNIGHT, BISHOP, ROOK, QUEEN};
+
+// A knight's distance from the enemy's third rank and the four centre files: the files c-f count 0,
+// b and g 1, a and h 2; the ranks count their distance from the colour's sixth rank.
+constexpr int knightSquareDistance(int colour, int square) {
+    constexpr int FILE_DISTANCE[8] = {2, 1, 0, 0, 0, 0, 1, 2};
+    const int rank = square >> 3;
+    const int fromSixth = (colour == 0 ? rank : 7 - rank) - 5;
+    return FILE_DISTANCE[square & 7] + (fromSixth < 0 ? -fromSixth : fromSixth);
+}
 
 // Rebuilds the derived tables of a set from its values.
 constexpr void deriveTables(EvalWeights& w) {
@@ -131,6 +143,12 @@ constexpr void deriveTables(EvalWeights& w) {
         w.normalMobilityByType[type] = w.pieceNormalMobilityBonus[i];
         w.safeMobilityByType[type] = w.pieceSafeMobilityBonus[i];
     }
+    for (int colour = 0; colour < 2; ++colour)
+        for (int square = 0; square < 64; ++square) {
+            const int distance = knightSquareDistance(colour, square);
+            w.knightPlacementMg[colour][square] = w.knightDistance.mg * distance;
+            w.knightPlacementEg[colour][square] = w.knightDistance.eg * distance;
+        }
     for (int phase = 0; phase <= GAMEPHASE_MAX; ++phase) {
         auto tapered = [phase](Weight x) {
             return (x.mg * phase + x.eg * (GAMEPHASE_MAX - phase)) / GAMEPHASE_MAX;
@@ -179,7 +197,7 @@ extern unsigned activeWeightsGeneration;
 // The active set equals the built-in set (the evaluation then takes its compiled-in path).
 extern bool activeWeightsBuiltIn;
 
-// Makes a set active: copies it, rebuilds its derived tables and the knight tables.
+// Makes a set active: copies it and rebuilds its derived tables.
 void useWeights(const EvalWeights& weights);
 
 // The evaluation's own square roots, not a weight: SQUARE_ROOTS[n] is the square root of n rounded

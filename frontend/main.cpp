@@ -105,6 +105,9 @@ int main(int argc, char** argv) {
     case MODE_EVALUATOR_LIST:
         evaluatorListMoves();
         break;
+    case MODE_EVALUATOR_TRACE:
+        evaluatorTraceMoves();
+        break;
     case MODE_UCI:
         uciProtocol();
         break;

@@ -23,6 +23,7 @@ const option LONG_OPTIONS[] = {
     {"mode-xboard", no_argument, nullptr, 'x'},
     {"mode-evaluatortest", no_argument, nullptr, 'e'},
     {"mode-evaluatorlist", no_argument, nullptr, 'l'},
+    {"mode-evaluatortrace", no_argument, nullptr, 'R'},
     {"mode-standard", no_argument, nullptr, 'd'},
     {"mode-uci", no_argument, nullptr, 'u'}, // xboard mode also hands over on a first "uci"
     {"ttsize", required_argument, nullptr, 't'},
@@ -84,6 +85,9 @@ void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorPa
             break;
         case 'l':
             mode = MODE_EVALUATOR_LIST;
+            break;
+        case 'R':
+            mode = MODE_EVALUATOR_TRACE;
             break;
         case 'd':
             mode = MODE_STANDARD;
@@ -177,6 +181,8 @@ void printUsage(std::ostream& out) {
            "  -e, --mode-evaluatortest   quiescence score of each FEN line read\n"
            "  -l, --mode-evaluatorlist   evaluation feature line of every quiet position of the game\n"
            "                             records read\n"
+           "      --mode-evaluatortrace  the same positions' evaluation written out over the named\n"
+           "                             weight values, for fitting the weights\n"
            "\n"
            "Tables (sizes in MiB, at most "
         << MAX_TABLE_SIZE_MIB

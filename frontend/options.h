@@ -12,6 +12,8 @@ enum StartMode {
     MODE_EVALUATOR_TEST = 2, // quiescence score of each FEN line
     MODE_EVALUATOR_LIST = 3, // feature line of each quiet position of game records
     MODE_UCI = 4,            // UCI protocol driver
+    // The evaluation over the weight values, for the positions of MODE_EVALUATOR_LIST.
+    MODE_EVALUATOR_TRACE = 5,
 };
 
 // Largest table size in MiB accepted from the command line. The byte counts are formed in the

@@ -6,6 +6,7 @@
 #include "core/board.h"
 #include "core/tables.h"
 #include "eval/evaluator.h"
+#include "eval/trace.h"
 #include "frontend/globals.h"
 #include "search/searcher.h"
 
@@ -74,25 +75,9 @@ bool isResult(const std::string& word) {
     return word == "1-0" || word == "0-1" || word == "1/2-1/2" || word == "*";
 }
 
-} // namespace
-
-void evaluatorTest() {
-    newGame();
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos) continue; // a blank line holds no position
-        if (!board.setFen(line.c_str() + first)) {
-            std::cout << "Invalid FEN\n" << std::flush;
-            continue;
-        }
-        evaluator.initMaterial();
-        std::cout << quietScore() << '\n' << std::flush;
-    }
-}
-
-void evaluatorListMoves() {
+// Plays the games of standard input (see evaluatorListMoves) and writes "Not quiet" or, through
+// write, the line of every position after a move.
+template <class Write> void forEveryPosition(Write write) {
     newGame();
     bool skippingGame = false; // an unusable move spoils the rest of its game
     std::string word;
@@ -114,7 +99,33 @@ void evaluatorListMoves() {
         if (quietScore() != evaluator.evaluate())
             std::cout << "Not quiet\n";
         else
-            evaluator.list();
+            write();
         std::cout << std::flush;
     }
+}
+
+} // namespace
+
+void evaluatorTest() {
+    newGame();
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos) continue; // a blank line holds no position
+        if (!board.setFen(line.c_str() + first)) {
+            std::cout << "Invalid FEN\n" << std::flush;
+            continue;
+        }
+        evaluator.initMaterial();
+        std::cout << quietScore() << '\n' << std::flush;
+    }
+}
+
+void evaluatorListMoves() {
+    forEveryPosition([] { evaluator.list(); });
+}
+
+void evaluatorTraceMoves() {
+    forEveryPosition([] { writeTrace(std::cout, evaluator.trace()); });
 }

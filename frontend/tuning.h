@@ -1,5 +1,6 @@
-// The two batch modes for fitting the evaluation weights: the quiescence score of every FEN line,
-// and the evaluator's feature line for every quiet position of a stream of games.
+// The batch modes for fitting the evaluation weights: the quiescence score of every FEN line, and
+// the evaluator's feature line or its trace (eval/trace.h) for every quiet position of a stream of
+// games.
 #pragma once
 
 // Reads FEN lines from standard input until it ends and writes for each the quiescence score from
@@ -11,3 +12,6 @@ void evaluatorTest();
 // token starts a new game. A word that is no legal move is skipped without output, and so is the
 // rest of its game, up to the next result token.
 void evaluatorListMoves();
+
+// The same, with the trace line of each quiet position in place of its feature line.
+void evaluatorTraceMoves();

@@ -11,6 +11,7 @@ jobs=$(nproc)
 [ "$jobs" -le 2 ] || jobs=2
 stamp="$dir/pgo-trained.stamp"
 sources=(core eval search knowledge frontend bench cmake CMakeLists.txt)
+[ ! -d training ] || sources+=(training)
 
 if [ -f "$stamp" ] && [ -z "$(find "${sources[@]}" -newer "$stamp" -print -quit)" ]; then
   cmake --build "$dir" -j"$jobs" >&2

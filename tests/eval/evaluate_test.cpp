@@ -10,8 +10,8 @@
 #include "core/board.h"
 #include "core/tables.h"
 #include "eval/evaluator.h"
-#include "eval/knighttables.h"
 #include "eval/pawns.h"
+#include "eval/weights.h"
 #include "evaltestutil.h"
 
 namespace {
@@ -205,8 +205,8 @@ TEST(KnightTables, DistanceFromTheEnemyThirdRankAndTheCentreFiles) {
         {WHITE, 63, -24, -56}, {BLACK, 7, -24, -56}, {WHITE, 8, -36, -84},  {BLACK, 48, -36, -84},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(KNIGHT_POSITION_BONUS_MG[c.colour][c.square], c.mg) << c.colour << " " << c.square;
-        EXPECT_EQ(KNIGHT_POSITION_BONUS_EG[c.colour][c.square], c.eg) << c.colour << " " << c.square;
+        EXPECT_EQ(activeWeights.knightPlacementMg[c.colour][c.square], c.mg) << c.colour << " " << c.square;
+        EXPECT_EQ(activeWeights.knightPlacementEg[c.colour][c.square], c.eg) << c.colour << " " << c.square;
     }
 }
 

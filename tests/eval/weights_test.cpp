@@ -12,7 +12,6 @@
 
 #include "core/board.h"
 #include "eval/evaluator.h"
-#include "eval/knighttables.h"
 #include "eval/weightfile.h"
 #include "eval/weightlist.h"
 #include "eval/weights.h"
@@ -288,7 +287,7 @@ TEST_F(ActiveWeightsTest, ANewSetReachesEveryTermAndClearsTheCaches) {
         cached->initMaterial();
         EXPECT_EQ(cached->evaluate(), before);
     }
-    EXPECT_EQ(KNIGHT_POSITION_BONUS_EG[WHITE][0], -98) << "the built-in knight tables are back";
+    EXPECT_EQ(activeWeights.knightPlacementEg[WHITE][0], -98) << "the built-in knight tables are back";
 }
 
 // The evaluation compiles the built-in set in and reads any other set from memory: with the

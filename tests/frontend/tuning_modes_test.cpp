@@ -1,5 +1,5 @@
-// The two tuning modes through the real program: the quiescence score of FEN lines (-e) and the
-// feature lines of game records (-l).
+// The tuning modes through the real program: the quiescence score of FEN lines (-e), and the
+// feature lines (-l) and trace lines (--mode-evaluatortrace) of game records.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +9,7 @@
 
 #include "core/board.h"
 #include "eval/evaluator.h"
+#include "eval/trace.h"
 #include "frontend/console_process.h"
 #include "search/searcher.h"
 
@@ -58,6 +59,13 @@ struct Engine {
         board->move(m);
         evaluator->moveMade(m);
         evaluator->initMaterial();
+    }
+    std::string traceLine() {
+        std::ostringstream out;
+        writeTrace(out, evaluator->trace());
+        std::string line = out.str();
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        return line;
     }
     std::string featureLine() {
         std::ostringstream out;
@@ -187,6 +195,34 @@ TEST(TuningFeatureList, GamesWithCapturesCastlingPromotionsAndBadWords) {
 TEST(TuningFeatureList, PromotionLettersOfEitherCaseGiveTheSameGame) {
     const std::string game = "e2e4 d7d5 e4d5 c7c6 d5c6 g8f6 c6b7 b8d7 b7a8";
     EXPECT_EQ(modeOutput("-l", game + "q e7e6 a8b7"), modeOutput("-l", game + "Q e7e6 a8b7"));
+}
+
+// The trace mode reads game records as the feature-list mode does: a line for the same moves,
+// "Not quiet" for the same positions, and for every quiet one the evaluator's own trace line.
+TEST(TuningTrace, TheListModesPositionsTracedByTheEvaluator) {
+    const std::string games = "e2e4 d7d5 e4d5 d8d5 b1c3 d5a5 d2d4 c7c6 g1f3 1-0 "
+                              "e2e4 zz e7e5 1-0 d2d4 g8f6 c2c4 e7e6 *";
+    const std::vector<std::string> listed = modeOutput("-l", games);
+    const std::vector<std::string> traced = modeOutput("--mode-evaluatortrace", games);
+    ASSERT_EQ(traced.size(), listed.size());
+    ASSERT_EQ(traced.size(), 14u);
+
+    const std::vector<std::pair<uchar, uchar>> firstGame = {{12, 28}, {51, 35}, {28, 35}, {59, 35}, {1, 18},
+                                                            {35, 32}, {11, 27}, {50, 42}, {6, 21}};
+    Engine engine;
+    int quiet = 0;
+    for (std::size_t i = 0; i < traced.size(); ++i) {
+        EXPECT_EQ(traced[i] == "Not quiet", listed[i] == "Not quiet") << i;
+        if (i < firstGame.size()) {
+            engine.play(firstGame[i].first, firstGame[i].second);
+            if (listed[i] != "Not quiet") {
+                EXPECT_EQ(traced[i], engine.traceLine()) << i;
+                ++quiet;
+            }
+        }
+    }
+    EXPECT_GE(quiet, 5);
+    EXPECT_EQ(traced[0].substr(0, 5), "*1/1 ");
 }
 
 } // namespace

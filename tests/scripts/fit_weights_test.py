@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""The fitter on a few short training games of the real program: its integer model agrees with the
-engine's own evaluation, it recovers known weights from positions scored by a known weight set, and
-a whole run writes every weight (uncovered ones unchanged) and the PNG.
+"""The fitter on a few short training games of the real program: the engine's traces, read by name,
+give its own evaluation under any weight set, the fit recovers known weights from positions scored
+by a known set, and a whole run writes every weight (values no trace names unchanged) and the PNG.
 Usage: fit_weights_test.py PROGRAM"""
 
 import os
@@ -35,22 +35,72 @@ def fixture(skip=0):
     return fw.load(prefix + ".games", None, prefix + ".fen", PROGRAM, skip)
 
 
+def shuffled(weights, ranges, rng):
+    """Every value moved at random within its range."""
+    out = {}
+    for name, values in weights.items():
+        lo, hi = ranges.get(name, (-10 ** 9, 10 ** 9))
+        out[name] = [int(min(max(v + rng.integers(-30, 31), lo), hi)) for v in values]
+    return out
+
+
+def write_weights(path, weights):
+    with open(path, "w") as f:
+        for name, values in weights.items():
+            f.write(name + " " + " ".join(str(v) for v in values) + "\n")
+
+
 class ModelTest(unittest.TestCase):
-    def test_integer_model_is_the_engines_evaluation(self):
-        F, _, _, fens = fixture()
-        self.assertGreater(len(F), 200)
-        engine = np.array([int(s) for s in fw.run_engine(PROGRAM, ["-e"], "\n".join(fens) + "\n")])
-        twin = fw.exact_evaluation(F, fw.read_builtin_weights(PROGRAM)[0])
-        # Exact wherever the features hold all the engine uses; within a point per knight elsewhere
-        # (the knights' placement is rounded per knight, the features sum their distances).
-        simple = (F[:, 1] < 2) & (F[:, 6] < 2) & ~fw.pawn_ending(F)
-        self.assertGreater(simple.sum(), 100)
-        np.testing.assert_array_equal(twin[simple], engine[simple])
-        knights = ~fw.pawn_ending(F)
-        self.assertLessEqual(np.abs(twin[knights] - engine[knights]).max(), 2)
+    def test_the_traces_are_the_engines_evaluation_under_any_set(self):
+        traces, _, _, fens = fixture()
+        self.assertGreater(traces.positions, 200)
+        builtin, ranges = fw.read_builtin_weights(PROGRAM)
+        other = shuffled(builtin, ranges, np.random.default_rng(5))
+        path = os.path.join(DIR.name, "shuffled.weights")
+        write_weights(path, other)
+        with open(os.path.join(DIR.name, "g.games")) as f:
+            games = f.read()
+        # The traces written with the built-in set, computed with it and with a shuffled set, give
+        # what the engine itself says with each (on the positions quiet under both sets, where the
+        # quiescence score of -e is the static evaluation), pawn endings and two knights included;
+        # and the shuffled set writes the same lines: they do not depend on the weights.
+        lines = fw.run_engine(PROGRAM, ["--mode-evaluatortrace"], games)
+        other_lines = fw.run_engine(PROGRAM, ["--weights=" + path, "--mode-evaluatortrace"], games)
+        self.assertEqual(len(other_lines), len(lines))
+        quiet = [i for i, line in enumerate(lines) if line != "Not quiet"]
+        self.assertEqual(len(quiet), traces.positions)
+        rows = [k for k, i in enumerate(quiet) if other_lines[i] != "Not quiet"]
+        self.assertGreater(len(rows), 200)
+        for k in rows:
+            self.assertEqual(other_lines[quiet[k]], lines[quiet[k]])
+        for weights, args in ((builtin, []), (other, ["--weights=" + path])):
+            engine = np.array([int(s) for s in fw.run_engine(PROGRAM, args + ["-e"], "\n".join(fens[k] for k in rows) + "\n")])
+            exact = traces.exact(fw.column_values(traces.columns, weights), rows)
+            np.testing.assert_array_equal(exact, engine)
+            # The linear model the fit uses loses less than a point per truncation.
+            model = fw.Model(traces, weights)
+            linear = model.evaluate(model.theta(weights))[rows]
+            group_position, multiplier = traces.arrays()[:2]
+            truncations = np.bincount(group_position, weights=np.abs(multiplier), minlength=traces.positions)[rows]
+            self.assertTrue(np.all(np.abs(linear - engine) < truncations + 1e-9))
+        # Every name the traces give is one of `morvakin weights`.
+        for name, index in traces.columns:
+            self.assertLess(index, len(builtin[name]), name)
+
+    def test_a_trace_line_read_by_name(self):
+        traces = fw.Traces()
+        traces.add("*1/1 B=2 A[1]=3 *-2/62 A[0]=40 B=22 *1/4 C=-6")
+        traces.add("")
+        traces.add("*3/1 C=1")
+        self.assertEqual(traces.columns, [("B", 0), ("A", 1), ("A", 0), ("C", 0)])
+        weights = {"A": [10, 100], "B": [5], "C": [7]}
+        # 2*5 + 3*100 - 2*trunc((400 + 110) / 62) + trunc(-42 / 4) = 310 - 16 - 10; 0; 21.
+        np.testing.assert_array_equal(traces.exact(fw.column_values(traces.columns, weights)), [284, 0, 21])
+        linear = fw.Model(traces, weights).evaluate(fw.Model(traces, weights).theta(weights))
+        np.testing.assert_allclose(linear, [310 - 2 * 510 / 62 - 42 / 4, 0, 21])
 
     def test_recovers_known_weights(self):
-        F, _, _, _ = fixture()
+        traces, _, _, _ = fixture()
         builtin = fw.read_builtin_weights(PROGRAM)[0]
         truth = {n: list(v) for n, v in builtin.items()}
         # Weights whose features vary independently in a dozen games (the bishop pair, for one, goes
@@ -61,13 +111,14 @@ class ModelTest(unittest.TestCase):
         for (name, index), value in changed.items():
             truth[name][index] = value
         names = {name for name, _ in changed}
-        model = fw.Model(F, builtin, only=names)
-        usable = ~model.pawn_ending & ~model.drawn
+        model = fw.Model(traces, builtin, only=names)
         k = 1.0
         # Every position scored by the known set: the expected result is the sigmoid of its score.
         result = fw.sigmoid(model.evaluate(model.theta(truth)), k)
         start = model.theta(builtin)
-        theta, history = fw.fit(model, start, result, usable, np.zeros(len(F), bool), k, epochs=2000, rate=1.0)
+        everything = np.ones(traces.positions, bool)
+        theta, history = fw.fit(model, start, result, everything, np.zeros(traces.positions, bool), k,
+                                epochs=2000, rate=1.0)
         fitted = dict(zip(model.fitted, theta))
         for p, value in changed.items():
             self.assertAlmostEqual(fitted[p], value, delta=2.0, msg=str(p))
@@ -88,8 +139,12 @@ class RunTest(unittest.TestCase):
         self.assertEqual(list(written), list(builtin))
         for name, values in builtin.items():
             self.assertEqual(len(written[name]), len(values), name)
-        # No feature covers these, or they are not fitted (pawn endings): kept as they are.
-        for name, index in (("PAWN_HOLE", 0), ("PAWNEG_ATTACK_ON_HOLE", 0), ("PAWNEG_PAWN", 0)):
+        # Values no trace line names are kept as they are.
+        traces, _, _, _ = fixture()
+        named = set(traces.columns)
+        kept = [(n, i) for n, values in builtin.items() for i in range(len(values)) if (n, i) not in named]
+        self.assertTrue(kept)
+        for name, index in kept:
             self.assertEqual(written[name][index], builtin[name][index], name)
         # The engine takes the file.
         loaded = subprocess.run([PROGRAM, "--weights=" + out, "weights"], capture_output=True, text=True)
