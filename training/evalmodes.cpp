@@ -1,4 +1,4 @@
-#include "frontend/tuning.h"
+#include "training/evalmodes.h"
 
 #include <iostream>
 #include <string>
@@ -6,36 +6,51 @@
 #include "core/board.h"
 #include "core/tables.h"
 #include "eval/evaluator.h"
-#include "frontend/globals.h"
 #include "search/searcher.h"
 
 namespace {
 
-constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
 // Wider than any score, so the quiescence result is exact.
 constexpr int TUNING_WINDOW = 300000;
-
-// The quiescence score of the board's position from White's point of view.
-int quietScore() {
-    searcher.setRoot();
-    searcher.aborted = false;
-    searcher.timeUp = false;
-    searcher.timeLimitActive = false;
-    int q = searcher.quiescenceSearch(-TUNING_WINDOW, TUNING_WINDOW, nullptr, false);
-    return board.sideToMove == BLACK ? -q : q;
-}
-
-void newGame() {
-    board.setFen(START_FEN);
-    evaluator.initMaterial();
-}
 
 bool isFileLetter(char c) { return c >= 'a' && c <= 'h'; }
 bool isRankDigit(char c) { return c >= '1' && c <= '8'; }
 
+bool isResult(const std::string& word) {
+    return word == "1-0" || word == "0-1" || word == "1/2-1/2" || word == "*";
+}
+
+// The searcher's board and evaluator, which the modes read and change.
+class EvalModes {
+  public:
+    Searcher& searcher;
+    Board& board;
+    Evaluator& evaluator;
+
+    explicit EvalModes(Searcher& s) : searcher(s), board(*s.board), evaluator(*s.evaluator) {}
+    void scoreFens();
+    void listFeatures();
+
+  private:
+    int quietScore();
+    void newGame();
+    Move legalMoveOf(const std::string& word);
+};
+
+// The quiescence score of the board's position from White's point of view.
+int EvalModes::quietScore() {
+    searcher.setRoot();
+    int q = searcher.quiescenceSearch(-TUNING_WINDOW, TUNING_WINDOW, nullptr, false);
+    return board.sideToMove == BLACK ? -q : q;
+}
+
+void EvalModes::newGame() {
+    board.setFen(START_FEN);
+    evaluator.initMaterial();
+}
+
 // The move a word stands for in the current position, or NO_MOVE when it is no legal move.
-Move legalMoveOf(const std::string& word) {
+Move EvalModes::legalMoveOf(const std::string& word) {
     Move m;
     bool black = board.sideToMove == BLACK;
     if (word == "O-O") {
@@ -70,13 +85,7 @@ Move legalMoveOf(const std::string& word) {
     return NO_MOVE;
 }
 
-bool isResult(const std::string& word) {
-    return word == "1-0" || word == "0-1" || word == "1/2-1/2" || word == "*";
-}
-
-} // namespace
-
-void evaluatorTest() {
+void EvalModes::scoreFens() {
     newGame();
     std::string line;
     while (std::getline(std::cin, line)) {
@@ -92,7 +101,7 @@ void evaluatorTest() {
     }
 }
 
-void evaluatorListMoves() {
+void EvalModes::listFeatures() {
     newGame();
     bool skippingGame = false; // an unusable move spoils the rest of its game
     std::string word;
@@ -118,3 +127,9 @@ void evaluatorListMoves() {
         std::cout << std::flush;
     }
 }
+
+} // namespace
+
+void evaluatorTest(Searcher& searcher) { EvalModes(searcher).scoreFens(); }
+
+void evaluatorListMoves(Searcher& searcher) { EvalModes(searcher).listFeatures(); }
