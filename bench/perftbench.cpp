@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/board.h"
 #include "core/perft.h"
 #include "core/tables.h"
 
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
         const char* fen;
         int depth;
     } cases[] = {
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 6},
+        {START_FEN, 6},
         {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5},
     };
     int count = 2;

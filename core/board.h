@@ -5,6 +5,9 @@
 
 #include "core/types.h"
 
+// The start position of standard chess.
+constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
 class Board {
   public:
     Bitboard bitboards[16];

@@ -16,7 +16,7 @@ constexpr unsigned long BENCH_HASH_BYTES = 16ul << 20;
 
 constexpr const char* BENCH_POSITIONS[] = {
     // Openings
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    START_FEN,
     "rnbqkb1r/pp1p1ppp/4pn2/2p5/2PP4/2N5/PP2PPPP/R1BQKBNR w KQkq - 0 4",
     "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3",
     "rnbqkb1r/ppp2ppp/4pn2/3p4/2PP4/2N5/PP2PPPP/R1BQKBNR w KQkq - 2 4",
@@ -78,19 +78,19 @@ BenchResult runBench(int depth, int threads, std::FILE* perPosition) {
             return result;
         }
         evaluator.initMaterial();
-        searcher.prepareSearch();
-        searcher.startClock(0, 0);
-        searcher.generateRootMoves();
+        SearchLimits limits;
+        limits.depth = depth;
+        searcher.prepare(limits);
         auto start = std::chrono::steady_clock::now();
         double cpuStart = threadSeconds();
-        searcher.iterativeDeepening(depth, false, nullptr, nullptr);
+        const SearchResult r = searcher.run({});
         result.wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         result.cpuSeconds += threadSeconds() - cpuStart;
         unsigned long long positionNodes = searcher.nodes + searcher.quiescenceNodes + searcher.helperNodes;
         result.nodes += positionNodes;
         if (perPosition)
             std::fprintf(perPosition, "position %2d: nodes %10llu  score %6d\n", index, positionNodes,
-                         searcher.rootHasMove() ? searcher.rootScores[0] : 0);
+                         r.score);
     }
     result.positions = index;
     result.ok = true;

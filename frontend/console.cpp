@@ -21,11 +21,6 @@
 
 namespace {
 
-constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
-// A book position is answered from the book during the first twelve moves of each side.
-constexpr int LAST_BOOK_PLY = 23;
-
 enum Command { ZOBRIST, UNDO, DPERFT, PERFT, ANALYZE, THINK, SEE, QSEARCH, ENTER_MOVE };
 
 // Matched in this order by prefix: "perft5" is perft, "undone" is undo.
@@ -60,7 +55,6 @@ class Console {
     void qsearch();
     void enterMove(const std::string& word);
     void undo();
-    void readySearcher();
 };
 
 void Console::writeReport() {
@@ -185,19 +179,10 @@ void Console::perftCommand(bool detailed) {
     std::cout << "Perft result: " << total << '\n';
 }
 
-// The searcher's rows are indexed from the root ply, and a deadline or stop left over from an
-// earlier "think" would end the next search before its first node.
-void Console::readySearcher() {
-    searcher.setRoot();
-    searcher.aborted = false;
-    searcher.timeUp = false;
-    searcher.timeLimitActive = false;
-}
-
 void Console::analyze() {
     int depth;
     if (!readInt(depth)) return;
-    readySearcher();
+    searcher.setRoot();
     Move best = NO_MOVE;
     int score = searcher.search(-MATE_SCORE, MATE_SCORE, depth, &best, false);
     std::cout << "Evaluation: " << score << ", move: " << debugMoveToString(best) << ", nodes "
@@ -215,41 +200,19 @@ void Console::think() {
     // The clock takes a long, 32 bits wide on Windows: longer limits are as good as none there.
     std::int64_t limit = std::min<std::int64_t>(std::int64_t(centiseconds) * 10000, LONG_MAX);
 
-    searcher.prepareSearch();
-    Move result = NO_MOVE;
-    int score = 0;
-    Move bookMove = NO_MOVE;
-    if (searcher.openingBook != nullptr && board.ply <= LAST_BOOK_PLY)
-        bookMove = searcher.openingBook->selectRandomMove();
-    if (bookMove != NO_MOVE) {
-        result = bookMove;
-    } else {
-        searcher.startClock(limit, 0);
-        searcher.generateRootMoves();
-        int tbScore = 0;
-        if (searcher.probeRootTablebase(&tbScore, nullptr)) {
-            result = searcher.pvTable[0][0];
-            if (result != NO_MOVE) {
-                score = tbScore;
-                std::cout << "# Tablebase move: " << debugMoveToString(result) << " evaluation " << score
-                          << '\n';
-            } else {
-                score = noMoveScore();
-            }
-        } else if (depth < 1) {
-            // No iteration runs: nothing is chosen, and the score is the static one.
-            score = searcher.staticScore();
-        } else {
-            searcher.iterativeDeepening(depth, limit != 0, nullptr, &std::cout);
-            if (searcher.rootHasMove()) {
-                result = searcher.rootBestMove();
-                score = searcher.rootScores[0];
-            } else {
-                score = noMoveScore();
-            }
-        }
-    }
-    std::cout << "Evaluation: " << score << ", move: " << debugMoveToString(result) << ", nodes "
+    SearchLimits limits;
+    limits.depth = depth;
+    limits.time = limit;
+    limits.useBook = true;
+    searcher.prepare(limits);
+    const SearchResult r = searcher.run({nullptr, &std::cout});
+    int score = r.score;
+    if (r.move != NO_MOVE && r.source == MoveSource::TABLEBASE)
+        std::cout << "# Tablebase move: " << debugMoveToString(r.move) << " evaluation " << score << '\n';
+    // No iteration runs below depth 1: nothing is chosen, and the score is the static one.
+    if (r.move == NO_MOVE)
+        score = r.source == MoveSource::SEARCH && depth < 1 ? searcher.staticScore() : noMoveScore();
+    std::cout << "Evaluation: " << score << ", move: " << debugMoveToString(r.move) << ", nodes "
               << searcher.nodes << '\n';
     searcher.nodes = 0;
 }
@@ -263,7 +226,7 @@ void Console::see() {
 }
 
 void Console::qsearch() {
-    readySearcher();
+    searcher.setRoot();
     int q = searcher.quiescenceSearch(-MATE_SCORE, MATE_SCORE, nullptr, false);
     std::cout << evaluator.evaluate() << ' ' << q << ' ' << searcher.quiescenceNodes << '\n';
 }

@@ -7,16 +7,14 @@
 #include <vector>
 
 #include "core/tables.h"
+#include "core/version.h"
 #include "core/zeroed.h"
 #include "eval/evaluator.h"
 #include "frontend/bench.h"
 #include "frontend/console.h"
-#include "frontend/datagen.h"
 #include "frontend/globals.h"
 #include "frontend/options.h"
-#include "frontend/tuning.h"
 #include "frontend/uci.h"
-#include "frontend/version.h"
 #include "frontend/weightscommand.h"
 #include "frontend/xboard.h"
 #include "knowledge/book.h"
@@ -24,6 +22,8 @@
 #include "search/player.h"
 #include "search/searcher.h"
 #include "search/threads.h"
+#include "training/datagen.h"
+#include "training/evalmodes.h"
 
 namespace {
 
@@ -100,13 +100,13 @@ int main(int argc, char** argv) {
         xboardProtocol();
         break;
     case MODE_EVALUATOR_TEST:
-        evaluatorTest();
+        evaluatorTest(searcher);
         break;
     case MODE_EVALUATOR_LIST:
-        evaluatorListMoves();
+        evaluatorListMoves(searcher);
         break;
     case MODE_EVALUATOR_TRACE:
-        evaluatorTraceMoves();
+        evaluatorTraceMoves(searcher);
         break;
     case MODE_UCI:
         uciProtocol();

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "core/version.h"
 #include "eval/evaluator.h"
 #include "frontend/globals.h"
-#include "frontend/version.h"
 #include "frontend/weightscommand.h"
 #include "search/hashentry.h"
 #include "search/player.h"

@@ -27,15 +27,16 @@ int interfaceScore(int score, int interfacePly) {
     return score;
 }
 
-void showThinking(int depth, int score, unsigned long long nodes, Move* pv, unsigned long long timeUs,
-                  int selDepth, unsigned long long tbHits) {
+void showThinking(const ThinkingLine& t) {
     std::lock_guard<std::mutex> lock(outputMutex);
     if (!post) return;
-    std::string line = std::to_string(depth) + ' ' + std::to_string(interfaceScore(score, xboard_board.ply)) +
-                       ' ' + std::to_string(timeUs * 100 / 1000000) + ' ' + std::to_string(nodes);
-    if (xboard_show_extra_info) line += ' ' + std::to_string(selDepth) + ' ' + std::to_string(tbHits) + '\t';
+    std::string line = std::to_string(t.depth) + ' ' +
+                       std::to_string(interfaceScore(t.score, xboard_board.ply)) + ' ' +
+                       std::to_string(t.timeMicroseconds * 100 / 1000000) + ' ' + std::to_string(t.nodes);
+    if (xboard_show_extra_info)
+        line += ' ' + std::to_string(t.selectiveDepth) + ' ' + std::to_string(t.tablebaseHits) + '\t';
     if (player.state.load() == STATE_PONDERING) line += " (" + moveToString(player.ponderMove.load()) + ')';
-    for (Move* m = pv; m && *m != NO_MOVE; ++m)
+    for (const Move* m = t.pv; m && *m != NO_MOVE; ++m)
         line += ' ' + moveToString(*m);
     line += '\n';
     writeOutputLocked(line);

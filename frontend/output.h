@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/types.h"
+#include "search/searchrun.h"
 
 // Guards standard output and the interface's record of the game (xboard_board, moveList), which the
 // thinking thread changes in sendMove while the driver reads and changes it between commands. Never
@@ -23,8 +24,7 @@ void writeOutputLocked(const std::string& text);
 int interfaceScore(int score, int interfacePly);
 
 // The thinking line (written only when post is on). pv is zero-terminated.
-void showThinking(int depth, int score, unsigned long long nodes, Move* pv, unsigned long long timeUs,
-                  int selDepth, unsigned long long tbHits);
+void showThinking(const ThinkingLine& thinking);
 // The engine plays move: it is made on xboard_board, appended to moveList and sent as "move ...".
 void sendMove(Move move);
 // The player's game-over callback: the engine has no legal move. Nothing to say.

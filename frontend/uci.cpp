@@ -22,6 +22,7 @@
 #include "core/castling.h"
 #include "core/movetext.h"
 #include "core/perft.h"
+#include "core/version.h"
 #include "eval/evaluator.h"
 #include "frontend/globals.h"
 #include "frontend/numbers.h"
@@ -39,9 +40,7 @@
 
 namespace {
 
-constexpr const char* ENGINE_NAME = "Morvakin 0.02";
 constexpr const char* ENGINE_AUTHOR = "the Morvakin developers";
-constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 constexpr std::size_t MAX_LINE_LENGTH = 1 << 16; // far more than a position with the longest game
 constexpr std::size_t MAX_QUOTED = 60;           // characters of bad input quoted back in a note
@@ -219,20 +218,20 @@ std::string pvText(const Move* pv) {
     return text;
 }
 
-void sendInfo(int depth, int score, unsigned long long nodes, Move* pv, unsigned long long timeUs,
-              int selDepth, unsigned long long tbHits) {
-    const unsigned long long total = nodes + searcher.quiescenceNodes;
+void sendInfo(const ThinkingLine& t) {
+    const unsigned long long total = t.nodes + searcher.quiescenceNodes;
+    const unsigned long long timeUs = t.timeMicroseconds;
     const unsigned long long nps = timeUs > 0 ? total * 1000000 / timeUs : 0;
-    std::string line = "info depth " + std::to_string(depth);
-    if (showExtra) line += " seldepth " + std::to_string(std::max(selDepth, depth));
-    if (searcher.reportLine > 0) line += " multipv " + std::to_string(searcher.reportLine);
-    line += " score " + scoreText(score);
-    if (searcher.reportBound == BOUND_LOWER) line += " lowerbound";
-    if (searcher.reportBound == BOUND_UPPER) line += " upperbound";
+    std::string line = "info depth " + std::to_string(t.depth);
+    if (showExtra) line += " seldepth " + std::to_string(std::max(t.selectiveDepth, t.depth));
+    if (t.line > 0) line += " multipv " + std::to_string(t.line);
+    line += " score " + scoreText(t.score);
+    if (t.bound == BOUND_LOWER) line += " lowerbound";
+    if (t.bound == BOUND_UPPER) line += " upperbound";
     line += " nodes " + std::to_string(total) + " nps " + std::to_string(nps) + " time " +
             std::to_string(timeUs / 1000) + " hashfull " + std::to_string(searcher.hashFullPermille());
-    if (showExtra) line += " tbhits " + std::to_string(tbHits);
-    const std::string moves = pvText(pv);
+    if (showExtra) line += " tbhits " + std::to_string(t.tablebaseHits);
+    const std::string moves = pvText(t.pv);
     if (!moves.empty()) line += " pv" + moves;
     send(line);
 }
@@ -406,7 +405,7 @@ std::vector<std::string> uciOptionLines(bool withWeights) {
 namespace {
 
 void sendIdentity() {
-    send(std::string("id name ") + ENGINE_NAME);
+    send(std::string("id name ") + ENGINE_NAME + ' ' + ENGINE_VERSION);
     send(std::string("id author ") + ENGINE_AUTHOR);
     for (const std::string& line : uciOptionLines(TUNING_BUILD))
         send(line);
@@ -559,8 +558,8 @@ void go(const std::vector<Word>& words) {
         goPerft(words);
         return;
     }
-    SearchLimits limits;
-    limits.useBook = ownBook && !chess960;
+    SearchRequest request;
+    request.useBook = ownBook && !chess960;
     std::int64_t clock[2] = {0, 0}, increment[2] = {0, 0};
     bool hasClock[2] = {false, false};
     std::int64_t movesToGo = 0, moveTime = 0;
@@ -574,9 +573,9 @@ void go(const std::vector<Word>& words) {
                 if (m == NO_MOVE)
                     note("searchmoves: ignored " + shown(words[i].text));
                 else
-                    limits.rootMoves.push_back(m);
+                    request.rootMoves.push_back(m);
             }
-            if (limits.rootMoves.empty()) note("searchmoves names no legal move: all moves are searched");
+            if (request.rootMoves.empty()) note("searchmoves names no legal move: all moves are searched");
             continue;
         }
         if (w == "ponder") {
@@ -619,11 +618,11 @@ void go(const std::vector<Word>& words) {
             moveTime = v;
             hasMoveTime = true;
         } else if (w == "depth") {
-            limits.depth = int(v);
+            request.depth = int(v);
         } else if (w == "nodes") {
-            limits.nodes = std::uint64_t(v);
+            request.nodes = std::uint64_t(v);
         } else if (w == "mate") {
-            limits.mateMoves = int(v);
+            request.mateMoves = int(v);
         }
     }
 
@@ -649,10 +648,10 @@ void go(const std::vector<Word>& words) {
         }
     }
     if (infinite) limit = extra = 0;
-    limits.hold = infinite || ponder;
+    request.hold = infinite || ponder;
     ponderSearch = ponder;
     searchAnswered = false;
-    player.startSearch(limits, limit, extra);
+    player.startSearch(request, limit, extra);
 }
 
 void newGame() {

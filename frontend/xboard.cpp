@@ -14,12 +14,12 @@
 #include <thread>
 
 #include "core/tables.h"
+#include "core/version.h"
 #include "eval/evaluator.h"
 #include "frontend/globals.h"
 #include "frontend/numbers.h"
 #include "frontend/output.h"
 #include "frontend/tablesize.h"
-#include "frontend/version.h"
 #include "frontend/uci.h"
 #include "knowledge/book.h"
 #include "knowledge/tablebase.h"
@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr std::int64_t MICROSECONDS_PER_SECOND = 1000000;
 constexpr std::int64_t MICROSECONDS_PER_MINUTE = 60 * MICROSECONDS_PER_SECOND;
 // Bounds on the interface's numbers, so that no product below can overflow: a billion minutes or

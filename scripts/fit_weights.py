@@ -201,7 +201,7 @@ class Model:
 def run_engine(engine, args, text):
     out = subprocess.run([engine] + args, input=text, capture_output=True, text=True, check=True).stdout
     lines = out.splitlines()
-    return lines[2:]  # after "Morvakin 0.02" and "Initializing..."
+    return lines[2:]  # after the name and version line and "Initializing..."
 
 
 def load(games_path, trace_path, fen_path, engine, skip_plies):

@@ -5,18 +5,13 @@
 #include <limits>
 
 #include "eval/evaluator.h"
-#include "knowledge/book.h"
-#include "search/multipv.h"
 #include "search/searcher.h"
 
 namespace {
 
-constexpr int BOOK_PLY_LIMIT = 23;        // the book is asked during the first twelve moves of each side
-constexpr int DEFAULT_DEPTH_LIMIT = 1000; // iteration limit when maxDepth is 0
 constexpr std::int64_t CLOCK_LIMIT_MAX = std::int64_t(1) << 62; // larger clocks are nonsense
 constexpr std::int64_t EXTRA_TIME_CLOCK_MAX = std::int64_t(1) << 30;
 constexpr auto STOP_POLL = std::chrono::microseconds(100);
-constexpr std::uint64_t NODE_LIMIT_POLL_MASK = 0x3F; // clock polls every 64 nodes under a node limit
 
 // Microseconds as the thread's and the searcher's `long` parameters take them: at most about 12
 // days (so that the searcher's polling arithmetic cannot overflow), and at most what a 32-bit long
@@ -50,7 +45,7 @@ std::int64_t monotonicMicroseconds() {
 }
 
 Player::Player(Board& board, Evaluator& evaluator, Tablebase& tablebase, OpeningBook& openingBook,
-               Searcher& searcher, ShowThinkingFunction showThinking, SendMoveFunction sendMove,
+               Searcher& searcher, ThinkingCallback showThinking, SendMoveFunction sendMove,
                SendGameOverFunction sendGameOver)
     : board(&board), evaluator(&evaluator), tablebase(&tablebase), openingBook(&openingBook),
       searcher(&searcher), showThinkingCallback(showThinking), sendMoveCallback(sendMove),
@@ -175,49 +170,20 @@ bool Player::setPosition(const char* fen, bool chess960) {
     return true;
 }
 
-Move Player::chooseMove(int depthLimit, bool timed, bool useBook, const std::vector<Move>* rootMoves) {
-    Searcher& s = *searcher;
-
-    // 2. Opening book.
-    if (useBook && s.openingBook && board->ply <= BOOK_PLY_LIMIT) {
-        const Move m = s.openingBook->selectRandomMove();
-        if (m != NO_MOVE) {
-            s.pvTable[0][0] = m;
-            s.pvTable[0][1] = NO_MOVE;
-            return m;
-        }
-    }
-
-    // 4. The root moves, kept to the ones asked for; 5. tablebase at the root, else iterative
-    // deepening.
-    s.generateRootMoves();
-    if (rootMoves && !rootMoves->empty()) {
-        Move* list = s.moveLists[board->ply];
-        int kept = 0;
-        for (int k = 0; k < s.rootMoveCount; k++)
-            if (std::find(rootMoves->begin(), rootMoves->end(), list[k]) != rootMoves->end())
-                list[kept++] = list[k];
-        s.rootMoveCount = kept;
-    }
-    // The tablebases choose one move at the root; several lines come from the search (which probes
-    // them below the root).
-    int score = 0;
-    if (!(s.rootLines && s.rootLines->several()) && s.probeRootTablebase(&score, showThinkingCallback))
-        return s.pvTable[0][0]; // reported at depth 1
-    s.iterativeDeepening(depthLimit, timed, showThinkingCallback, nullptr);
-    return s.rootHasMove() ? s.rootBestMove() : NO_MOVE;
-}
-
 void Player::thinkerThreadFunction(long limit, long extra) {
     std::lock_guard<std::mutex> lock(mutex);
     Searcher& s = *searcher;
     bool ponderMoveOnBoard = false; // the expected reply is on the board and not yet confirmed
 
-    // 1. and 3. Prepare the searcher and start its clock. A ponder search is prepared before it
-    // announces itself, so that a ponder hit's deadline cannot be overwritten by the preparation.
+    // Prepare the searcher, which starts its clock. A ponder search is prepared before it announces
+    // itself, so that a ponder hit's deadline cannot be overwritten by the preparation.
     auto prepare = [&](long timeLimit) {
-        s.prepareSearch();
-        s.startClock(timeLimit, extra);
+        SearchLimits limits;
+        limits.depth = maxDepth.load() > 0 ? maxDepth.load() : UNLIMITED_DEPTH;
+        limits.time = timeLimit;
+        limits.extraTime = extra;
+        limits.useBook = true;
+        s.prepare(limits);
     };
     prepare(limit);
     // A move-now request that came before the preparation, which cleared the abort flag: the time is
@@ -230,10 +196,9 @@ void Player::thinkerThreadFunction(long limit, long extra) {
     }
 
     for (;;) {
-        const int depthLimit = maxDepth.load() > 0 ? maxDepth.load() : DEFAULT_DEPTH_LIMIT;
-        const Move best = chooseMove(depthLimit, limit != 0, true, nullptr);
+        const Move best = s.run({showThinkingCallback, nullptr}).move;
 
-        // 6. Play only an own-move search. A ponder search ends by swapping PONDERING for
+        // Play only an own-move search. A ponder search ends by swapping PONDERING for
         // ANALYZING; if that fails, a ponder hit came first and the search is the engine's own.
         bool play;
         if (ponderMoveOnBoard) {
@@ -253,7 +218,7 @@ void Player::thinkerThreadFunction(long limit, long extra) {
             break;
         }
 
-        // 7. Play the move. The clock is charged before the move goes out, so that the interface's
+        // Play the move. The clock is charged before the move goes out, so that the interface's
         // own "time" for the next turn, which follows the move, is the one that stays.
         const int colour = engineColour.load() & 1;
         clocks[colour] +=
@@ -286,7 +251,7 @@ void Player::thinkerThreadFunction(long limit, long extra) {
         }
     }
 
-    // 8. A ponder search that ended without the expected move being played takes it back.
+    // A ponder search that ended without the expected move being played takes it back.
     if (ponderMoveOnBoard) takeBack();
     state = STATE_IDLE;
 }
@@ -299,31 +264,29 @@ void Player::releaseHold() {
     holdReleased.notify_all();
 }
 
-void Player::startSearch(const SearchLimits& limits, std::int64_t limit, std::int64_t extra) {
+void Player::startSearch(const SearchRequest& request, std::int64_t limit, std::int64_t extra) {
     forceStopThinking();
-    searchLimits = limits;
-    if (!searchLimits.rootMoves.empty()) searchLimits.useBook = false;
-    holdAnswer = limits.hold;
+    searchRequest = request;
+    holdAnswer = request.hold;
     heldLimit = limit;
     searchStart = monotonicMicroseconds();
 
     // Prepared here rather than on the thread, so that a releaseSearch right after this call finds
-    // the clock it is to start and cannot be undone by the preparation.
-    Searcher& s = *searcher;
-    s.prepareSearch();
-    const std::int64_t runningLimit = limits.hold ? 0 : limit;
-    s.startClock(runningLimit, limits.hold ? limit + extra : extra);
-    s.nodeLimit = limits.nodes;
-    if (limits.nodes != 0) {
-        // Polls at fixed node counts make a node-limited search without a clock repeatable.
-        const std::uint64_t mask =
-            runningLimit == 0 ? NODE_LIMIT_POLL_MASK : std::min(s.nodeMask.load(), NODE_LIMIT_POLL_MASK);
-        s.nodeMask = mask;
-    }
-    s.stopScore = limits.mateMoves > 0 ? MATE_SCORE - board->ply - (2 * limits.mateMoves - 1) : 0;
+    // the clock it is to start and cannot be undone by the preparation. A held search runs without
+    // a time limit until it is released.
+    SearchLimits limits;
+    limits.depth = request.depth > 0 ? request.depth : UNLIMITED_DEPTH;
+    if (request.mateMoves > 0) limits.depth = std::min(limits.depth, 2 * request.mateMoves + 1);
+    limits.time = request.hold ? 0 : limit;
+    limits.extraTime = request.hold ? limit + extra : extra;
+    limits.nodes = request.nodes;
+    limits.stopScore = request.mateMoves > 0 ? MATE_SCORE - board->ply - (2 * request.mateMoves - 1) : 0;
+    limits.rootMoves = searchRequest.rootMoves; // the copy that lives as long as the search
+    limits.useBook = request.useBook && request.rootMoves.empty();
+    searcher->prepare(limits);
 
     state = STATE_THINKING;
-    thinkerThread = std::thread(&Player::searchThreadFunction, this, asLong(runningLimit));
+    thinkerThread = std::thread(&Player::searchThreadFunction, this);
 }
 
 void Player::releaseSearch() {
@@ -340,12 +303,10 @@ void Player::stopSearch() {
     releaseHold();
 }
 
-void Player::searchThreadFunction(long limit) {
+void Player::searchThreadFunction() {
     std::lock_guard<std::mutex> lock(mutex);
     Searcher& s = *searcher;
-    int depthLimit = searchLimits.depth > 0 ? searchLimits.depth : DEFAULT_DEPTH_LIMIT;
-    if (searchLimits.mateMoves > 0) depthLimit = std::min(depthLimit, 2 * searchLimits.mateMoves + 1);
-    const Move best = chooseMove(depthLimit, limit != 0, searchLimits.useBook, &searchLimits.rootMoves);
+    const Move best = s.run({showThinkingCallback, nullptr}).move;
 
     // The expected reply: the second move of the principal variation, if it is legal.
     Move reply = NO_MOVE;

@@ -15,6 +15,7 @@
 
 #include "core/board.h"
 #include "core/types.h"
+#include "search/searchrun.h"
 
 class Evaluator;
 class Tablebase;
@@ -27,9 +28,6 @@ constexpr int STATE_PONDERING = 1; // searching on the opponent's time; ponderMo
 constexpr int STATE_ANALYZING = 2; // searching without ever playing (also a thinking search told to stop)
 constexpr int STATE_THINKING = 3;  // searching for the engine's move, which it will play
 
-using ShowThinkingFunction = void (*)(int depth, int score, unsigned long long nodes, Move* pv,
-                                      unsigned long long timeMicroseconds, int selectiveDepth,
-                                      unsigned long long tablebaseHits);
 using SendMoveFunction = void (*)(Move move);
 using SendGameOverFunction = void (*)();
 // The answer of a search started by startSearch: the move found (NO_MOVE when there is none) and
@@ -37,7 +35,7 @@ using SendGameOverFunction = void (*)();
 using ReportMoveFunction = void (*)(Move best, Move reply);
 
 // What a search started by Player::startSearch may be asked besides its clock.
-class SearchLimits {
+class SearchRequest {
   public:
     int depth = 0;               // iteration limit; 0: none
     std::uint64_t nodes = 0;     // main and quiescence nodes, checked at every clock poll; 0: none
@@ -85,7 +83,7 @@ class Player {
     std::atomic<bool> moveNowPending{false}; // "move now" that came before the search was prepared
     std::vector<Move> playedMoves;           // every move made on board through the player (under mutex)
     std::thread thinkerThread;
-    ShowThinkingFunction showThinkingCallback;
+    ThinkingCallback showThinkingCallback;
     std::atomic<std::int64_t> turnStart{0}; // monotonicMicroseconds() of the last startMyTurn
     std::mutex mutex;
     SendMoveFunction sendMoveCallback;
@@ -93,8 +91,8 @@ class Player {
     ReportMoveFunction reportMoveCallback = nullptr;
 
     Player(Board& board, Evaluator& evaluator, Tablebase& tablebase, OpeningBook& openingBook,
-           Searcher& searcher, ShowThinkingFunction showThinking = nullptr,
-           SendMoveFunction sendMove = nullptr, SendGameOverFunction sendGameOver = nullptr);
+           Searcher& searcher, ThinkingCallback showThinking = nullptr, SendMoveFunction sendMove = nullptr,
+           SendGameOverFunction sendGameOver = nullptr);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -130,10 +128,10 @@ class Player {
     void thinkerThreadFunction(long limit, long extra);
 
     // A search that answers instead of playing (UCI): the board as it stands is searched under
-    // `limits`, with `limit` microseconds (0: no time limit) and `extra` microseconds beyond it in
+    // `request`, with `limit` microseconds (0: no time limit) and `extra` microseconds beyond it in
     // need; when it ends, reportMoveCallback gets its move, exactly once, and the board is left as
     // it was. Any earlier thread is stopped first.
-    void startSearch(const SearchLimits& limits, std::int64_t limit, std::int64_t extra);
+    void startSearch(const SearchRequest& request, std::int64_t limit, std::int64_t extra);
     // A held search may answer once it ends, and its clock starts: the deadline is the one given
     // to startSearch, counted from the start of the search (at once if that has passed).
     void releaseSearch();
@@ -141,19 +139,15 @@ class Player {
     void stopSearch();
 
   private:
-    SearchLimits searchLimits;    // of the search of startSearch that runs or ran last
+    SearchRequest searchRequest;  // of the search of startSearch that runs or ran last
     std::int64_t searchStart = 0; // monotonicMicroseconds() at its start
     std::int64_t heldLimit = 0;   // its time limit, applied by releaseSearch
     std::atomic<bool> holdAnswer{false};
     std::mutex holdMutex;
     std::condition_variable holdReleased;
 
-    void searchThreadFunction(long limit);
+    void searchThreadFunction();
     void releaseHold();
-    // The book move, the tablebase move or the iterative deepening's choice for the board, under the
-    // mutex; NO_MOVE when there is no legal move. timed: every iteration but the first runs under the
-    // deadline.
-    Move chooseMove(int depthLimit, bool timed, bool useBook, const std::vector<Move>* rootMoves);
     void playMove(Move m); // board, evaluator and playedMoves; caller holds the mutex
     void takeBack();       // inverse of playMove; caller holds the mutex
 };

@@ -19,6 +19,9 @@ void Searcher::notePvRows() { pvRowsWritten = std::max(pvRowsWritten, maxPly - r
 void Searcher::setRoot() {
     notePvRows();
     rootPly = board->ply;
+    aborted = false;
+    timeUp = false;
+    timeLimitActive = false;
 }
 
 void Searcher::prepareSearch() {
@@ -35,7 +38,6 @@ void Searcher::prepareSearch() {
     hashGeneration = (hashGeneration + 1) % 16;
     hashTableUsed = true;
     rootPly = board->ply;
-    reportLine = 0;
     if (evalCacheWeights != activeWeightsGeneration) {
         evalCacheWeights = activeWeightsGeneration;
         std::fill(evalCache, evalCache + EVAL_CACHE_ENTRIES, EvalCacheEntry{});
@@ -81,8 +83,8 @@ bool Searcher::probeRootTablebase(int* score, ThinkingCallback report) {
     rootScores[0] = best != NO_MOVE ? s : ILLEGAL_ROOT_SCORE;
     if (score) *score = s;
     if (report)
-        report(1, s, nodes, pvTable[0], (unsigned long long)((now() - startTime) / 1000), maxPly - rootPly,
-               tbHits);
+        report({1, s, BOUND_EXACT, 0, nodes, pvTable[0], (unsigned long long)((now() - startTime) / 1000),
+                maxPly - rootPly, tbHits});
     return true;
 }
 
@@ -98,22 +100,25 @@ void Searcher::reportRoot(int depth, int line, int bound, ThinkingCallback repor
         rootLines->storePv(line, pvTable[1]);
         pv = rootLines->pvs[line];
     }
-    reportBound = bound;
-    reportLine = several ? line + 1 : 0;
     if (report)
-        report(depth, rootScores[line], helpers ? nodes + helpers->runningNodes() : nodes, pv,
-               (unsigned long long)((now() - startTime) / 1000), maxPly - rootPly, tbHits);
+        report({depth, rootScores[line], bound, several ? line + 1 : 0,
+                helpers ? nodes + helpers->runningNodes() : nodes, pv,
+                (unsigned long long)((now() - startTime) / 1000), maxPly - rootPly, tbHits});
     if (stopScore != 0 && rootScores[0] >= stopScore) aborted.store(true);
 }
 
-void Searcher::iterativeDeepening(int maxDepth, bool timed, ThinkingCallback report, std::ostream* trace) {
+void Searcher::iterativeDeepening(const SearchReport& report) {
+    const int maxDepth = limits.depth;
     const bool parallel = helpers && helpers->threads() > 1 && rootMoveCount > 0 && maxDepth >= 1;
     if (parallel) helpers->start(*this, maxDepth);
-    iterate(maxDepth, timed, report, trace);
+    iterate(report);
     if (parallel) helperNodes = helpers->stop();
 }
 
-void Searcher::iterate(int maxDepth, bool timed, ThinkingCallback report, std::ostream* trace) {
+void Searcher::iterate(const SearchReport& report) {
+    const int maxDepth = limits.depth;
+    const bool timed = limits.timed();
+    std::ostream* const trace = report.trace;
     const int p = board->ply;
     Move* list = moveLists[p];
     int* scores = rootScores;
@@ -135,8 +140,7 @@ void Searcher::iterate(int maxDepth, bool timed, ThinkingCallback report, std::o
         const int lines = several ? std::min(rootLines->wanted, n) : 1;
         int finished = 0;
         for (int line = 0; line < lines; line++) {
-            alpha = searchRootLine(line, d, n, line == 0 ? prev : rootLines->scores[line], lastDepth, report,
-                                   trace);
+            alpha = searchRootLine(line, d, n, line == 0 ? prev : rootLines->scores[line], lastDepth, report);
             if (aborted.load()) break;
             if (line > 0 && scores[line] == ILLEGAL_ROOT_SCORE) break; // no legal move was left for it
             finished++;
@@ -156,16 +160,15 @@ void Searcher::iterate(int maxDepth, bool timed, ThinkingCallback report, std::o
             outputSearchStats(*trace);
             if (d != 1 && aborted.load()) *trace << " # Search interrupted.\n";
         }
-        if (reportIterations && report && !aborted.load() && scores[0] > ILLEGAL_ROOT_SCORE) {
-            reportBound = BOUND_EXACT;
+        if (reportIterations && report.thinking && !aborted.load() && scores[0] > ILLEGAL_ROOT_SCORE) {
             const unsigned long long time = (unsigned long long)((now() - startTime) / 1000);
             if (several) {
-                for (int k = 0; k < finished; k++) {
-                    reportLine = k + 1;
-                    report(d, scores[k], nodes, rootLines->pvs[k], time, maxPly - rootPly, tbHits);
-                }
+                for (int k = 0; k < finished; k++)
+                    report.thinking({d, scores[k], BOUND_EXACT, k + 1, nodes, rootLines->pvs[k], time,
+                                     maxPly - rootPly, tbHits});
             } else {
-                report(d, scores[0], nodes, pvTable[0], time, maxPly - rootPly, tbHits);
+                report.thinking(
+                    {d, scores[0], BOUND_EXACT, 0, nodes, pvTable[0], time, maxPly - rootPly, tbHits});
             }
         }
         if ((d != 1 && aborted.load()) || alpha >= cap) break;
@@ -187,8 +190,8 @@ void Searcher::iterate(int maxDepth, bool timed, ThinkingCallback report, std::o
     rootMoveCount = n;
 }
 
-int Searcher::searchRootLine(int line, int d, int n, int prev, int& lastDepth, ThinkingCallback report,
-                             std::ostream* trace) {
+int Searcher::searchRootLine(int line, int d, int n, int prev, int& lastDepth, const SearchReport& report) {
+    std::ostream* const trace = report.trace;
     Board& b = *board;
     const int p = b.ply;
     const int side = b.sideToMove;
@@ -292,9 +295,9 @@ int Searcher::searchRootLine(int line, int d, int n, int prev, int& lastDepth, T
                 std::swap(scores[position - 1], scores[position]);
                 position--;
             }
-            if (position == line) reportRoot(d, line, bound, report);
+            if (position == line) reportRoot(d, line, bound, report.thinking);
         } else if (i == line && (line == 0 || !aborted.load())) {
-            reportRoot(d, line, bound, report);
+            reportRoot(d, line, bound, report.thinking);
         }
         if (trace)
             *trace << " new position " << position << " Nodes so far " << nodes

@@ -12,6 +12,7 @@
 #include "core/types.h"
 #include "search/hashentry.h"
 #include "search/moveorder.h"
+#include "search/searchrun.h"
 
 class Board;
 class Evaluator;
@@ -42,12 +43,6 @@ constexpr int PIECE_VALUES_SEE[8] = {0, 100, 99900, 300, 0, 300, 500, 900};
 constexpr int PIECE_VALUES[8] = {0, 100, 99900, 300, 0, 300, 500, 1000};
 
 constexpr int ASP_DIFF[3] = {20, 150, 1000000};
-
-// The thinking line: depth, score (side to move at the root), nodes, zero-terminated principal
-// variation, microseconds since the start, selective depth, tablebase hits.
-using ThinkingCallback = void (*)(int depth, int score, unsigned long long nodes, Move* pv,
-                                  unsigned long long timeMicroseconds, int selectiveDepth,
-                                  unsigned long long tablebaseHits);
 
 class Searcher {
   public:
@@ -132,14 +127,13 @@ class Searcher {
     int extraDepth = 0;
 
     // Reporting: with reportIterations, every iteration that ends without an abort is reported once
-    // more; reportBound tells of the score just reported: BOUND_EXACT, or BOUND_LOWER / BOUND_UPPER
-    // when its aspiration search failed high / low and was cut short before the score was resolved.
+    // more. Several best lines: with rootLines (may be null) wanting more than one, every iteration
+    // finds that many, each reported with its line number.
     bool reportIterations = false;
-    int reportBound = BOUND_EXACT;
-    // Several best lines: with rootLines (may be null) wanting more than one, every iteration finds
-    // that many, each reported with reportLine 1, 2, ... in place of 0, the single line's number.
     RootLines* rootLines = nullptr;
-    int reportLine = 0;
+
+    // The limits of the search prepared last.
+    SearchLimits limits;
 
     // The pointer form accepts null for the tablebase and the book (no probes, no book moves);
     // without ownTable the searcher starts with no transposition table: a helper is given its
@@ -200,26 +194,19 @@ class Searcher {
     void outputSearchStats(std::ostream& out) const;
     void resetStatistics();
 
-    // The root (root.cpp). A search of the thinking thread or of the console's think command:
-    //   prepareSearch();                 // flags, statistics, hash generation, pvTable, rootPly
-    //   (book move, if the caller has one)
-    //   startClock(limit, extra);        // limit 0: no time limit
-    //   generateRootMoves();
-    //   if (probeRootTablebase(&score, report)) the move is pvTable[0][0] (possibly 0), also at the front
-    //   of the root list; reported at depth 1 through report (may be null)
-    //   else iterativeDeepening(...): the choice is moveLists[rootPly][0] when rootHasMove().
-    void prepareSearch();
-    // Makes the board's position the root for searches called without prepareSearch (the console's
-    // analyze, the tuning modes), keeping track of the rows written under the old root.
+    // The one way to start a search (searchrun.cpp): prepare readies the searcher for the board's
+    // position under these limits (flags, statistics, hash generation, principal-variation table,
+    // root, clock), so that from its return on the search may be stopped or its deadline changed
+    // from another thread; run then searches: a book move when limits allow one, else the root
+    // moves, answered by the tablebases or by the iterative deepening. With helper threads, they
+    // search beside it from start to end. The choice is also at the front of the root list
+    // (rootBestMove) and its line in pvTable[0].
+    void prepare(const SearchLimits& searchLimits);
+    SearchResult run(const SearchReport& report);
+    // Makes the board's position the root for searches called without prepare (the console's
+    // analyze, the tuning modes), keeping track of the rows written under the old root; a stop or a
+    // deadline left over from an earlier search is cleared, so that the search runs to its end.
     void setRoot();
-    void startClock(std::int64_t limitMicroseconds, std::int64_t extraMicroseconds);
-    int generateRootMoves();
-    bool probeRootTablebase(int* score, ThinkingCallback report = nullptr);
-    // Iterates depth 1..maxDepth (maxDepth < 1: no iteration). timed: a time limit was given, so
-    // every iteration but the first runs under the deadline. report (may be null) gets every new
-    // best move; trace (may be null) receives the console's trace of every root move. The helper
-    // threads, if any, search beside it from start to end.
-    void iterativeDeepening(int maxDepth, bool timed, ThinkingCallback report, std::ostream* trace);
     bool rootHasMove() const { return rootMoveCount > 0 && rootScores[0] > ILLEGAL_ROOT_SCORE; }
     Move rootBestMove() const;
 
@@ -237,11 +224,20 @@ class Searcher {
     void allocateRows();
     void notePvRows();
     bool probeTablebaseInSearch(int* score);
+    // The steps of prepare and run (root.cpp).
+    void prepareSearch();
+    void startClock(std::int64_t limitMicroseconds, std::int64_t extraMicroseconds);
+    int generateRootMoves();
+    // The tablebase choice at the root, if the tables know the position: the move (possibly none) is
+    // pvTable[0][0], also at the front of the root list, reported at depth 1.
+    bool probeRootTablebase(int* score, ThinkingCallback report);
+    // Iterates depth 1..limits.depth, every iteration but the first under the deadline when the
+    // search is timed.
+    void iterativeDeepening(const SearchReport& report);
     void reportRoot(int depth, int line, int bound, ThinkingCallback report);
-    void iterate(int maxDepth, bool timed, ThinkingCallback report, std::ostream* trace);
+    void iterate(const SearchReport& report);
     // One pass of an iteration at depth d over the root moves line..n-1 (the ones above are lines
     // found before), aspiring around prev: its best move ends in place `line`. Returns the pass's
     // alpha: the best score it found, or the lowest bound of the iteration when it found none.
-    int searchRootLine(int line, int d, int n, int prev, int& lastDepth, ThinkingCallback report,
-                       std::ostream* trace);
+    int searchRootLine(int line, int d, int n, int prev, int& lastDepth, const SearchReport& report);
 };

@@ -128,18 +128,18 @@ void SearchThreads::run(Helper& h, std::uint64_t seen) {
             limit = depthLimit;
         }
         h.evaluator.initMaterial();
-        s.prepareSearch(); // clears the abort flag: a stop that came first is carried out below
+        SearchLimits limits;
+        limits.depth = limit;
+        s.prepare(limits); // clears the abort flag: a stop that came first is carried out below
         s.hashGeneration = h.tableGeneration;
         // Every other helper runs a ply ahead of the owner, so that its entries are ready when the
         // owner's next iteration needs them.
         s.extraDepth = h.index % 2;
-        s.startClock(0, 0);
         {
             std::lock_guard<std::mutex> lock(mutex);
             if (stopping) s.aborted.store(true);
         }
-        s.generateRootMoves();
-        s.iterativeDeepening(limit, false, nullptr, nullptr);
+        s.run({});
         std::lock_guard<std::mutex> lock(mutex);
         h.nodes = s.nodes + s.quiescenceNodes;
         if (--running == 0) parked.notify_all();

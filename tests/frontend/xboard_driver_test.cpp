@@ -126,7 +126,10 @@ TEST(XboardOutput, ThinkingLineFormatAndMateScores) {
         post = c.post;
         xboard_show_extra_info = c.extra;
         player.state = c.state;
-        EXPECT_EQ(captureOutput([&] { showThinking(7, 31, 21034, pv, 1999999, 9, 4); }), c.expected);
+        EXPECT_EQ(captureOutput([&] {
+                      showThinking({7, 31, BOUND_EXACT, 0, 21034, pv, 1999999, 9, 4});
+                  }),
+                  c.expected);
     }
     player.state = STATE_IDLE;
     post = false;

@@ -16,8 +16,6 @@ using xboardtest::EngineProcess;
 
 namespace {
 
-constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
 // The engine in a fresh directory (no book, no tablebases) with a small hash table.
 struct Engine {
     std::string dir = xboardtest::makeTempDir();

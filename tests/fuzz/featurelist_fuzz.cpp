@@ -2,8 +2,9 @@
 // tokens, with a quiescence search and the feature line after every move.
 #include <string>
 
-#include "frontend/tuning.h"
+#include "frontend/globals.h"
 #include "fuzz_support.h"
+#include "training/evalmodes.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::startEngine();
@@ -11,6 +12,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::runOnInput(std::string(reinterpret_cast<const char*>(data), size), evaluatorListMoves);
+    fuzz::runOnInput(std::string(reinterpret_cast<const char*>(data), size),
+                     [] { evaluatorListMoves(searcher); });
     return 0;
 }

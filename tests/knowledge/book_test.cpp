@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
 int squareOf(const char* text) { return (text[0] - 'a') + 8 * (text[1] - '1'); }
 
 // Polyglot move field for text such as "e2e4" or "a7a8q".

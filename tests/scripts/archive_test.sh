@@ -7,7 +7,7 @@ set -euo pipefail
 preset=$1
 build="$(cd "$2" && pwd)"
 source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
-version="$(sed -n 's/.*ENGINE_VERSION = "\(.*\)".*/\1/p' "$source_dir/frontend/version.h")"
+version="$(sed -n 's/.*ENGINE_VERSION = "\(.*\)".*/\1/p' "$source_dir/core/version.h")"
 fail() { echo "archive test ($preset): FAIL: $*" >&2; exit 1; }
 
 work="$(mktemp -d /tmp/morvakin-archive-XXXXXX)"

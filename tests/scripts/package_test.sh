@@ -9,7 +9,7 @@
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
-version="$(sed -n 's/.*ENGINE_VERSION = "\(.*\)".*/\1/p' "$source_dir/frontend/version.h")"
+version="$(sed -n 's/.*ENGINE_VERSION = "\(.*\)".*/\1/p' "$source_dir/core/version.h")"
 skip() { echo "package test: SKIPPED: $*"; exit 77; }
 fail() { echo "package test: FAIL: $*" >&2; exit 1; }
 

@@ -45,10 +45,10 @@ TEST(NoAllocation, SearchesAllocateNothing) {
         Searcher& s = e.searcher;
         counting = true;
         allocations = 0;
-        s.prepareSearch();
-        s.startClock(0, 0);
-        s.generateRootMoves();
-        s.iterativeDeepening(7, false, nullptr, nullptr);
+        SearchLimits limits;
+        limits.depth = 7;
+        s.prepare(limits);
+        s.run({});
         s.search(-30000, 30000, 80, nullptr, false);
         s.quiescenceSearch(-30000, 30000, nullptr, false);
         counting = false;

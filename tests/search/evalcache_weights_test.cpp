@@ -15,7 +15,7 @@ TEST(EvalCacheWeights, ASearchAfterANewSetScoresWithIt) {
     auto searcher = std::make_unique<Searcher>(board.get(), evaluator.get(), nullptr, nullptr);
     ASSERT_TRUE(board->setFen("rnbqkbnr/ppp1pppp/8/3P4/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3"));
     evaluator->initMaterial();
-    searcher->prepareSearch();
+    searcher->prepare({});
     const int before = searcher->staticScore();
 
     EvalWeights set = BUILTIN_WEIGHTS;
@@ -24,11 +24,11 @@ TEST(EvalCacheWeights, ASearchAfterANewSetScoresWithIt) {
     evaluator->initMaterial();
     const int fresh = evaluator->evaluate();
     ASSERT_NE(fresh, before);
-    searcher->prepareSearch();
+    searcher->prepare({});
     EXPECT_EQ(searcher->staticScore(), fresh);
 
     useWeights(BUILTIN_WEIGHTS);
     evaluator->initMaterial();
-    searcher->prepareSearch();
+    searcher->prepare({});
     EXPECT_EQ(searcher->staticScore(), before);
 }

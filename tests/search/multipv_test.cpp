@@ -22,9 +22,9 @@ struct Line {
 };
 std::vector<Line> lines;
 
-void record(int depth, int score, unsigned long long, Move* pv, unsigned long long, int, unsigned long long) {
-    Line l{depth, engine().searcher.reportLine, score, {}};
-    for (const Move* m = pv; *m != NO_MOVE; ++m)
+void record(const ThinkingLine& line) {
+    Line l{line.depth, line.line, line.score, {}};
+    for (const Move* m = line.pv; *m != NO_MOVE; ++m)
         l.pv.push_back(*m);
     lines.push_back(l);
 }
@@ -205,10 +205,11 @@ TEST(RootLines, ASearchCutShortKeepsTheFirstLine) {
         e.set(fen);
         rootLines().wanted = 4;
         e.searcher.rootLines = &rootLines();
-        e.searcher.nodeLimit = limit;
-        e.searcher.nodeMask = 0x3F;
         lines.clear();
-        const Move best = e.think(30, record);
+        SearchLimits limits;
+        limits.depth = 30;
+        limits.nodes = limit;
+        const Move best = e.run(limits, {record, nullptr}).move;
         e.searcher.nodeLimit = 0;
         e.searcher.rootLines = nullptr;
         ASSERT_NE(best, NO_MOVE);

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
 // What the callbacks saw; they run on the thinking thread.
 std::mutex seenMutex;
 std::vector<Move> sentMoves;
@@ -34,7 +32,7 @@ int plyAfterMove = -1;
 // that follows runs until it is stopped.
 std::atomic<Player*> unlimitOnMove{nullptr};
 
-void onThinking(int, int, unsigned long long, Move*, unsigned long long, int, unsigned long long) {
+void onThinking(const ThinkingLine&) {
     std::lock_guard<std::mutex> lock(seenMutex);
     thinkingLines++;
     if (!sentMoves.empty() && observedBoard) {

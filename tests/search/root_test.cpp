@@ -17,11 +17,12 @@ struct Report {
     int depth, score;
     Move first;
     unsigned long long nodes;
+    int bound;
 };
 std::vector<Report> reports;
 
-void record(int depth, int score, unsigned long long nodes, Move* pv, unsigned long long, int, unsigned long long) {
-    reports.push_back({depth, score, pv[0], nodes});
+void record(const ThinkingLine& line) {
+    reports.push_back({line.depth, line.score, line.pv[0], line.nodes, line.bound});
 }
 
 int deepestReport() {
@@ -103,10 +104,10 @@ TEST(IterativeDeepening, TheFirstIterationIsNeverCutByTheClock) {
     e.set(MIDDLEGAME);
     reports.clear();
     Searcher& s = e.searcher;
-    s.prepareSearch();
-    s.startClock(1, 0); // one microsecond: gone before the first move is searched
-    s.generateRootMoves();
-    s.iterativeDeepening(50, true, record, nullptr);
+    SearchLimits limits;
+    limits.depth = 50;
+    limits.time = 1; // one microsecond: gone before the first move is searched
+    EXPECT_NE(e.run(limits, {record, nullptr}).move, NO_MOVE);
     EXPECT_TRUE(s.rootHasMove());
     EXPECT_TRUE(s.aborted.load());
     EXPECT_LE(deepestReport(), 2);
@@ -123,9 +124,10 @@ TEST(IterativeDeepening, EverySearchStartsOnAnEmptyPrincipalVariationTable) {
         SearchEngine& e = engine();
         e.set(MIDDLEGAME);
         Searcher& s = e.searcher;
-        s.nodeMask = 0;
-        s.nodeLimit = 30000;
-        e.think(30);
+        SearchLimits cutOff;
+        cutOff.depth = 30;
+        cutOff.nodes = 30000;
+        e.run(cutOff, {});
         s.nodeLimit = 0;
         s.nodeMask = 0x3FFF;
         ASSERT_TRUE(s.aborted.load()) << next;
@@ -139,7 +141,7 @@ TEST(IterativeDeepening, EverySearchStartsOnAnEmptyPrincipalVariationTable) {
         e.evaluator.initMaterial();
         s.setRoot();
         s.quiescenceSearch(-MATE_SCORE, MATE_SCORE, nullptr, false);
-        s.prepareSearch();
+        s.prepare({});
         for (int row = 0; row < MAX_SEARCH_PLY; row++)
             for (int column = 0; column < MAX_SEARCH_PLY; column++)
                 ASSERT_EQ(s.pvTable[row][column], NO_MOVE) << next << " row " << row << " column " << column;
@@ -151,11 +153,9 @@ TEST(IterativeDeepening, AspirationWindowsFollowThePreviousScore) {
     SearchEngine& e = engine();
     e.set(MIDDLEGAME);
     std::ostringstream trace;
-    Searcher& s = e.searcher;
-    s.prepareSearch();
-    s.startClock(0, 0);
-    s.generateRootMoves();
-    s.iterativeDeepening(6, false, nullptr, &trace);
+    SearchLimits limits;
+    limits.depth = 6;
+    e.run(limits, {nullptr, &trace});
 
     std::istringstream lines(trace.str());
     std::string line;
@@ -326,13 +326,11 @@ TEST_F(Tablebases, RootChoosesTheFastestMateAndReportsIt) {
         e.set(c.fen);
         e.searcher.tablebase = tb;
         reports.clear();
-        e.searcher.prepareSearch();
-        e.searcher.startClock(0, 0);
-        e.searcher.generateRootMoves();
-        int score = 0;
-        ASSERT_TRUE(e.searcher.probeRootTablebase(&score, record)) << c.what;
-        EXPECT_EQ(score, c.score) << c.what;
-        const Move m = e.searcher.pvTable[0][0];
+        const SearchResult r = e.run({}, {record, nullptr});
+        ASSERT_EQ(r.source, MoveSource::TABLEBASE) << c.what;
+        EXPECT_EQ(r.score, c.score) << c.what;
+        const Move m = r.move;
+        EXPECT_EQ(e.searcher.pvTable[0][0], m) << c.what;
         EXPECT_EQ(e.searcher.pvTable[0][1], NO_MOVE);
         EXPECT_EQ(e.searcher.rootBestMove(), m) << c.what;
         EXPECT_EQ(e.searcher.tbHits, 1u);
@@ -340,6 +338,7 @@ TEST_F(Tablebases, RootChoosesTheFastestMateAndReportsIt) {
         EXPECT_EQ(reports[0].depth, 1);
         EXPECT_EQ(reports[0].score, c.score);
         EXPECT_EQ(reports[0].first, m);
+        EXPECT_EQ(reports[0].bound, BOUND_EXACT);
         if (c.mates) {
             e.board.move(m);
             Move replies[MAX_MOVES];

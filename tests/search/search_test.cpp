@@ -103,7 +103,7 @@ TEST(PrincipalVariationSearch, RepetitionsOnThePathAndBeforeTheRoot) {
         int played = 0;
         auto play = [&](const char* m) {
             e.play(m);
-            if (++played == c.rootAfter) e.searcher.prepareSearch();
+            if (++played == c.rootAfter) e.searcher.prepare({});
         };
         for (const char* m : out) play(m);
         for (int k = 0; k < c.cycles; k++)

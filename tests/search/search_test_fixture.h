@@ -34,17 +34,20 @@ struct SearchEngine {
         searcher.hashGeneration = 0;
         searcher.nodeMask = 0x3FFF;
         searcher.timeLimitActive = false;
-        searcher.prepareSearch();
+        searcher.prepare({});
         searcher.hashGeneration = 0;
     }
 
     // The root search as the thinking thread runs it, without a time limit.
     Move think(int depth, ThinkingCallback report = nullptr) {
-        searcher.prepareSearch();
-        searcher.startClock(0, 0);
-        searcher.generateRootMoves();
-        searcher.iterativeDeepening(depth, false, report, nullptr);
-        return searcher.rootBestMove();
+        SearchLimits limits;
+        limits.depth = depth;
+        return run(limits, {report, nullptr}).move;
+    }
+
+    SearchResult run(const SearchLimits& limits, const SearchReport& report) {
+        searcher.prepare(limits);
+        return searcher.run(report);
     }
 
     Move move(const char* text) { // "e2e4", "e7e8n"
@@ -69,5 +72,3 @@ inline SearchEngine& engine() {
     }();
     return *e;
 }
-
-constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";

@@ -86,12 +86,12 @@ TEST(ParallelSearch, AStoppedSearchParksEveryHelper) {
         SCOPED_TRACE(round);
         engine().set(START_FEN);
         Searcher& s = engine().searcher;
-        s.prepareSearch();
-        s.startClock(0, 0);
-        s.generateRootMoves();
+        SearchLimits limits;
+        limits.depth = 100;
+        s.prepare(limits);
         std::atomic<bool> done{false};
         std::thread owner([&] {
-            s.iterativeDeepening(100, false, nullptr, nullptr);
+            s.run({});
             done = true;
         });
         // Deep enough for every kind of node (internal iterative deepening starts at six plies).

@@ -108,7 +108,7 @@ TEST(TranspositionTableUse, EntriesSurviveResizesAndAClearEmptiesThemWhoeverWrot
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(owner.resizeHashTable(1ul << 16, true)) << c.what;
-        if (c.prepared) owner.prepareSearch();
+        if (c.prepared) owner.prepare({});
         shareTable();
         (c.byHelper ? helper : owner).storeHashData(3, -100, 100, 42, m);
         // A larger table keeps every entry at its index; whether a probe finds it there depends on

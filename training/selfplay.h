@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/board.h"
+#include "core/gameend.h"
 #include "core/types.h"
 
 class Evaluator;
@@ -32,29 +33,10 @@ class SelfPlaySettings {
     unsigned hashMiB = 4; // transposition table of each player
 };
 
-// Why a game ended.
-enum GameEnd {
-    END_CHECKMATE,
-    END_STALEMATE,
-    END_FIFTY_MOVES,
-    END_REPETITION,
-    END_MATERIAL,   // neither side has mating material
-    END_TABLEBASE,  // the tablebases know the result
-    END_WIN_SCORE,  // adjudicated: a lopsided score held
-    END_DRAW_SCORE, // adjudicated: a level score held
-    END_LENGTH,     // maxPlies reached
-};
-
 // "checkmate", "adjudicated: score" and so on.
 const char* gameEndText(GameEnd end);
 // "1-0", "1/2-1/2" or "0-1" for a result of 1, 0 or -1 (White's point of view).
 const char* resultToken(int result);
-
-// Whether the rules end the game on the board, or neither side can mate: checkmate, stalemate,
-// fifty moves, threefold repetition, a full move history (as END_LENGTH), insufficient material
-// (no pawns, rooks or queens and at most a minor piece each, or two knights against a bare king).
-// Sets end and result (White's point of view) when they do.
-bool rulesEndGame(Board& board, GameEnd& end, int& result);
 
 class SelfPlayGame {
   public:

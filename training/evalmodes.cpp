@@ -1,4 +1,4 @@
-#include "frontend/tuning.h"
+#include "training/evalmodes.h"
 
 #include <iostream>
 #include <string>
@@ -7,36 +7,53 @@
 #include "core/tables.h"
 #include "eval/evaluator.h"
 #include "eval/trace.h"
-#include "frontend/globals.h"
 #include "search/searcher.h"
 
 namespace {
 
-constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
 // Wider than any score, so the quiescence result is exact.
 constexpr int TUNING_WINDOW = 300000;
-
-// The quiescence score of the board's position from White's point of view.
-int quietScore() {
-    searcher.setRoot();
-    searcher.aborted = false;
-    searcher.timeUp = false;
-    searcher.timeLimitActive = false;
-    int q = searcher.quiescenceSearch(-TUNING_WINDOW, TUNING_WINDOW, nullptr, false);
-    return board.sideToMove == BLACK ? -q : q;
-}
-
-void newGame() {
-    board.setFen(START_FEN);
-    evaluator.initMaterial();
-}
 
 bool isFileLetter(char c) { return c >= 'a' && c <= 'h'; }
 bool isRankDigit(char c) { return c >= '1' && c <= '8'; }
 
+bool isResult(const std::string& word) {
+    return word == "1-0" || word == "0-1" || word == "1/2-1/2" || word == "*";
+}
+
+// The searcher's board and evaluator, which the modes read and change.
+class EvalModes {
+  public:
+    Searcher& searcher;
+    Board& board;
+    Evaluator& evaluator;
+
+    explicit EvalModes(Searcher& s) : searcher(s), board(*s.board), evaluator(*s.evaluator) {}
+    void scoreFens();
+    // Plays the games of standard input (see evaluatorListMoves) and writes "Not quiet" or, through
+    // write, the line of every position after a move.
+    template <class Write> void forEveryPosition(Write write);
+
+  private:
+    int quietScore();
+    void newGame();
+    Move legalMoveOf(const std::string& word);
+};
+
+// The quiescence score of the board's position from White's point of view.
+int EvalModes::quietScore() {
+    searcher.setRoot();
+    int q = searcher.quiescenceSearch(-TUNING_WINDOW, TUNING_WINDOW, nullptr, false);
+    return board.sideToMove == BLACK ? -q : q;
+}
+
+void EvalModes::newGame() {
+    board.setFen(START_FEN);
+    evaluator.initMaterial();
+}
+
 // The move a word stands for in the current position, or NO_MOVE when it is no legal move.
-Move legalMoveOf(const std::string& word) {
+Move EvalModes::legalMoveOf(const std::string& word) {
     Move m;
     bool black = board.sideToMove == BLACK;
     if (word == "O-O") {
@@ -71,13 +88,23 @@ Move legalMoveOf(const std::string& word) {
     return NO_MOVE;
 }
 
-bool isResult(const std::string& word) {
-    return word == "1-0" || word == "0-1" || word == "1/2-1/2" || word == "*";
+void EvalModes::scoreFens() {
+    newGame();
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos) continue; // a blank line holds no position
+        if (!board.setFen(line.c_str() + first)) {
+            std::cout << "Invalid FEN\n" << std::flush;
+            continue;
+        }
+        evaluator.initMaterial();
+        std::cout << quietScore() << '\n' << std::flush;
+    }
 }
 
-// Plays the games of standard input (see evaluatorListMoves) and writes "Not quiet" or, through
-// write, the line of every position after a move.
-template <class Write> void forEveryPosition(Write write) {
+template <class Write> void EvalModes::forEveryPosition(Write write) {
     newGame();
     bool skippingGame = false; // an unusable move spoils the rest of its game
     std::string word;
@@ -106,26 +133,14 @@ template <class Write> void forEveryPosition(Write write) {
 
 } // namespace
 
-void evaluatorTest() {
-    newGame();
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos) continue; // a blank line holds no position
-        if (!board.setFen(line.c_str() + first)) {
-            std::cout << "Invalid FEN\n" << std::flush;
-            continue;
-        }
-        evaluator.initMaterial();
-        std::cout << quietScore() << '\n' << std::flush;
-    }
+void evaluatorTest(Searcher& searcher) { EvalModes(searcher).scoreFens(); }
+
+void evaluatorListMoves(Searcher& searcher) {
+    EvalModes modes(searcher);
+    modes.forEveryPosition([&] { modes.evaluator.list(); });
 }
 
-void evaluatorListMoves() {
-    forEveryPosition([] { evaluator.list(); });
-}
-
-void evaluatorTraceMoves() {
-    forEveryPosition([] { writeTrace(std::cout, evaluator.trace()); });
+void evaluatorTraceMoves(Searcher& searcher) {
+    EvalModes modes(searcher);
+    modes.forEveryPosition([&] { writeTrace(std::cout, modes.evaluator.trace()); });
 }

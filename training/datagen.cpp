@@ -1,4 +1,4 @@
-#include "frontend/datagen.h"
+#include "training/datagen.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,13 +18,11 @@
 #include "core/movetext.h"
 #include "core/san.h"
 #include "core/tables.h"
-#include "frontend/globals.h"
-#include "frontend/version.h"
+#include "core/version.h"
 #include "knowledge/tablebase.h"
 
 namespace {
 
-constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr int MAX_DATAGEN_THREADS = 256;
 constexpr unsigned TABLEBASE_CACHE_MIB = 32;
 constexpr std::size_t PGN_LINE_WIDTH = 79;
@@ -248,8 +246,10 @@ int runDatagen(const DatagenSettings& settings) {
         return 1;
     }
     std::mutex tablebaseLock;
-    tb.init(std::size_t(TABLEBASE_CACHE_MIB) << 20,
-            {settings.tablebasePath.empty() ? std::string(DEFAULT_TABLEBASE_PATH) : settings.tablebasePath});
+    Tablebase tablebase;
+    tablebase.init(
+        std::size_t(TABLEBASE_CACHE_MIB) << 20,
+        {settings.tablebasePath.empty() ? std::string(DEFAULT_TABLEBASE_PATH) : settings.tablebasePath});
 
     std::atomic<std::uint64_t> nextGame{0};
     std::mutex lock;
@@ -260,7 +260,7 @@ int runDatagen(const DatagenSettings& settings) {
     const auto start = std::chrono::steady_clock::now();
 
     auto work = [&] {
-        SelfPlayer player(settings.game, settings.bookPath, &tb, &tablebaseLock);
+        SelfPlayer player(settings.game, settings.bookPath, &tablebase, &tablebaseLock);
         if (!player.ready()) {
             std::lock_guard<std::mutex> guard(lock);
             failed = true;
@@ -313,7 +313,7 @@ int runDatagen(const DatagenSettings& settings) {
     }
     for (std::thread& t : threads)
         t.join();
-    tb.shutdown();
+    tablebase.shutdown();
     if (failed) std::cerr << "datagen: a thread could not get its tables\n";
     if (!writer.good()) std::cerr << "datagen: writing the files failed\n";
     return failed || !writer.good() ? 1 : 0;

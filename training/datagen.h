@@ -7,7 +7,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "frontend/selfplay.h"
+#include "training/selfplay.h"
 
 class DatagenSettings {
   public:

@@ -1,4 +1,4 @@
-#include "frontend/selfplay.h"
+#include "training/selfplay.h"
 
 #include <cstdlib>
 
@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
-// The node limit is checked whenever the main node count passes a multiple of this mask plus one.
-constexpr std::uint64_t NODE_POLL_MASK = 63;
 // Deep enough that only the node limit (or a forced line) ends a search.
 constexpr int SEARCH_DEPTH_LIMIT = 100;
 // An opening is drawn again when a search after it finds a side this far ahead, or the game over;
@@ -56,43 +52,6 @@ const char* gameEndText(GameEnd end) {
 
 const char* resultToken(int result) { return result > 0 ? "1-0" : result < 0 ? "0-1" : "1/2-1/2"; }
 
-namespace {
-
-bool insufficientMaterial(const Board& board) {
-    const Bitboard* bb = board.bitboards;
-    if (bb[WHITE_PAWN] | bb[BLACK_PAWN] | bb[WHITE_ROOK] | bb[BLACK_ROOK] | bb[WHITE_QUEEN] | bb[BLACK_QUEEN])
-        return false;
-    const int white = popCount(bb[WHITE_KNIGHT] | bb[WHITE_BISHOP]);
-    const int black = popCount(bb[BLACK_KNIGHT] | bb[BLACK_BISHOP]);
-    if (white <= 1 && black <= 1) return true;
-    return (white == 0 && black == 2 && popCount(bb[BLACK_KNIGHT]) == 2) ||
-           (black == 0 && white == 2 && popCount(bb[WHITE_KNIGHT]) == 2);
-}
-
-} // namespace
-
-bool rulesEndGame(Board& board, GameEnd& end, int& result) {
-    result = 0;
-    if (board.checkGameEnd(nullptr)) {
-        Move legal[256];
-        if (!board.canMakeMove()) {
-            end = END_LENGTH;
-        } else if (generateLegalMoves(board, legal) == 0) {
-            const bool mated = board.isInCheck(board.sideToMove);
-            end = mated ? END_CHECKMATE : END_STALEMATE;
-            if (mated) result = board.sideToMove == WHITE ? -1 : 1;
-        } else {
-            end = board.halfmoveClock >= 100 ? END_FIFTY_MOVES : END_REPETITION;
-        }
-        return true;
-    }
-    if (insufficientMaterial(board)) {
-        end = END_MATERIAL;
-        return true;
-    }
-    return false;
-}
-
 SelfPlayer::SelfPlayer(const SelfPlaySettings& s, const std::string& bookPath, Tablebase* tb,
                        std::mutex* tbLock)
     : settings(s), board(std::make_unique<Board>()), tablebase(tb), tablebaseLock(tbLock) {
@@ -120,16 +79,13 @@ void SelfPlayer::makeMove(SelfPlayGame& game, Move m, int whiteScore) {
 }
 
 Move SelfPlayer::search(int& whiteScore) {
-    Searcher& s = *searcher;
-    s.prepareSearch();
-    s.nodeLimit = settings.nodes;
-    s.nodeMask.store(NODE_POLL_MASK);
-    s.startClock(0, 0);
-    s.generateRootMoves();
-    s.iterativeDeepening(SEARCH_DEPTH_LIMIT, false, nullptr, nullptr);
-    const int score = s.rootHasMove() ? s.rootScores[0] : 0;
-    whiteScore = board->sideToMove == WHITE ? score : -score;
-    return s.rootBestMove();
+    SearchLimits limits;
+    limits.depth = SEARCH_DEPTH_LIMIT;
+    limits.nodes = settings.nodes;
+    searcher->prepare(limits);
+    const SearchResult r = searcher->run({});
+    whiteScore = board->sideToMove == WHITE ? r.score : -r.score;
+    return r.move;
 }
 
 void SelfPlayer::playOpening(SelfPlayGame& game) {
