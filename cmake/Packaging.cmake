@@ -4,20 +4,22 @@
 #                program links dynamically
 #   linux-i386:  a .tar.gz of the statically linked program (the same layout as an install)
 #   windows-x64: a .zip with morvakin.exe, the README, the licence and the changelog side by side
-# The tuned evaluation weights (eval/tuned.weights, for --weights=FILE or the UCI WeightsFile) go
-# under share/morvakin, or beside the program on Windows.
+# The tuned evaluation weights (eval/tuned.weights, for --weights=FILE or the UCI WeightsFile) and
+# the search profiles (search/*.profile, which the program also has compiled in for --profile=NAME)
+# go under share/morvakin, or beside the program on Windows.
 include(GNUInstallDirs)
 
 set(MORVAKIN_DOCS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/COPYING ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 if(WIN32)
   install(TARGETS morvakin RUNTIME DESTINATION .)
   install(FILES ${MORVAKIN_DOCS} DESTINATION .)
-  install(FILES ${PROJECT_SOURCE_DIR}/eval/tuned.weights DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/eval/tuned.weights ${MORVAKIN_PROFILE_FILES} DESTINATION .)
 else()
   install(TARGETS morvakin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/doc/morvakin.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   install(FILES ${MORVAKIN_DOCS} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/eval/tuned.weights DESTINATION ${CMAKE_INSTALL_DATADIR}/morvakin)
+  install(FILES ${PROJECT_SOURCE_DIR}/eval/tuned.weights ${MORVAKIN_PROFILE_FILES}
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/morvakin)
 endif()
 
 set(CPACK_PACKAGE_NAME morvakin)

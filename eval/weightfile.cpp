@@ -74,61 +74,103 @@ void printWeights(std::ostream& out, const EvalWeights& set) {
     out << text.str();
 }
 
-bool readWeights(std::istream& in, const std::string& fileName, EvalWeights& set, std::string& error) {
+bool readWeightFile(std::istream& in, const std::string& fileName, const std::vector<NamedValue>& named,
+                    EvalWeights& set, WeightFileValues& found, std::string& error) {
     EvalWeights loaded = set;
     std::vector<int> lineOf(WEIGHT_LIST_SIZE, 0); // the line a weight was given on, 0 for none yet
+    WeightFileValues read;
+    read.values.assign(named.size(), 0);
+    read.lines.assign(named.size(), 0);
+    bool anyNamed = false;
     std::string line;
     int lineNumber = 0;
     auto refuse = [&](int at, const std::string& reason) {
         error = fileName + ":" + std::to_string(at) + ": " + reason;
         return false;
     };
+    // A value that must be a whole number within [min, max]; name says which one.
+    auto readValue = [&](const std::string& word, const std::string& name, int min, int max, int& out) {
+        long long value = 0;
+        if (!parseValue(word, value))
+            return refuse(lineNumber, name + ": " + quoted(word) + " is no whole number");
+        if (value < min || value > max)
+            return refuse(lineNumber, name + ": " + word + " is out of the range " + std::to_string(min) +
+                                          " to " + std::to_string(max));
+        out = int(value);
+        return true;
+    };
+    auto refuseAgain = [&](const char* name, int first) {
+        return refuse(lineNumber,
+                      std::string(name) + " given again (first on line " + std::to_string(first) + ")");
+    };
+    auto refuseCount = [&](const char* name, int count, std::size_t given) {
+        return refuse(lineNumber, std::string(name) + " needs " + std::to_string(count) +
+                                      (count == 1 ? " value" : " values") + ", not " + std::to_string(given));
+    };
     while (std::getline(in, line)) {
         ++lineNumber;
         const std::vector<std::string> words = wordsOf(line);
         if (words.empty()) continue;
         const WeightInfo* info = findWeight(words[0]);
-        if (!info) return refuse(lineNumber, "unknown weight " + quoted(words[0]));
+        if (!info) {
+            std::size_t n = 0;
+            while (n < named.size() && words[0] != named[n].name)
+                ++n;
+            if (n == named.size()) return refuse(lineNumber, "unknown weight " + quoted(words[0]));
+            const NamedValue& value = named[n];
+            if (read.lines[n]) return refuseAgain(value.name, read.lines[n]);
+            read.lines[n] = lineNumber;
+            anyNamed = true;
+            if (words.size() != 2) return refuseCount(value.name, 1, words.size() - 1);
+            if (!readValue(words[1], value.name, value.min, value.max, read.values[n])) return false;
+            continue;
+        }
         const int index = int(info - WEIGHT_LIST);
-        if (lineOf[index])
-            return refuse(lineNumber, std::string(info->name) + " given again (first on line " +
-                                          std::to_string(lineOf[index]) + ")");
+        if (lineOf[index]) return refuseAgain(info->name, lineOf[index]);
         lineOf[index] = lineNumber;
         const int count = weightValueCount(info->shape);
-        if (int(words.size()) - 1 != count)
-            return refuse(lineNumber, std::string(info->name) + " needs " + std::to_string(count) +
-                                          (count == 1 ? " value" : " values") + ", not " +
-                                          std::to_string(words.size() - 1));
+        if (int(words.size()) - 1 != count) return refuseCount(info->name, count, words.size() - 1);
+        read.weightsGiven = true;
         int* values = weightValues(loaded, *info);
-        for (int v = 0; v < count; ++v) {
-            long long value = 0;
-            const std::string& word = words[std::size_t(v) + 1];
-            if (!parseValue(word, value))
-                return refuse(lineNumber,
-                              weightValueName(*info, v) + ": " + quoted(word) + " is no whole number");
-            if (value < info->min || value > info->max)
-                return refuse(lineNumber, weightValueName(*info, v) + ": " + word + " is out of the range " +
-                                              std::to_string(info->min) + " to " + std::to_string(info->max));
-            values[v] = int(value);
-        }
+        for (int v = 0; v < count; ++v)
+            if (!readValue(words[std::size_t(v) + 1], weightValueName(*info, v), info->min, info->max,
+                           values[v]))
+                return false;
     }
     if (in.bad()) {
         error = fileName + ": cannot be read";
         return false;
     }
-    for (int i = 0; i < WEIGHT_LIST_SIZE; ++i)
-        if (!lineOf[i])
-            return refuse(lineNumber + 1, std::string("end of file without weight ") + WEIGHT_LIST[i].name);
-    deriveTables(loaded);
-    set = loaded;
+    // All weights or none; a file of no named value must hold the weights.
+    if (read.weightsGiven || !anyNamed)
+        for (int i = 0; i < WEIGHT_LIST_SIZE; ++i)
+            if (!lineOf[i])
+                return refuse(lineNumber + 1,
+                              std::string("end of file without weight ") + WEIGHT_LIST[i].name);
+    if (read.weightsGiven) {
+        deriveTables(loaded);
+        set = loaded;
+    }
+    found = read;
     return true;
 }
 
-bool loadWeightsFile(const std::string& path, EvalWeights& set, std::string& error) {
+bool readWeights(std::istream& in, const std::string& fileName, EvalWeights& set, std::string& error) {
+    WeightFileValues found;
+    return readWeightFile(in, fileName, {}, set, found, error);
+}
+
+bool loadWeightFile(const std::string& path, const std::vector<NamedValue>& named, EvalWeights& set,
+                    WeightFileValues& found, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be opened: " + std::strerror(errno);
         return false;
     }
-    return readWeights(in, path, set, error);
+    return readWeightFile(in, path, named, set, found, error);
+}
+
+bool loadWeightsFile(const std::string& path, EvalWeights& set, std::string& error) {
+    WeightFileValues found;
+    return loadWeightFile(path, {}, set, found, error);
 }

@@ -2,10 +2,15 @@
 // comment that runs to the end of the line, and blank lines are skipped. Every weight of the list
 // (eval/weightlist.h) appears exactly once with all its values, each a whole number in the
 // weight's range.
+//
+// A file may also give values of other layers (the search's parameters), one a line, "NAME value".
+// The weights are then all or none: a file that gives such values may leave every weight out; one
+// that gives none must give every weight (so an empty file is refused).
 #pragma once
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "eval/weights.h"
 
@@ -20,3 +25,26 @@ bool readWeights(std::istream& in, const std::string& fileName, EvalWeights& set
 
 // The same from a file; a file that cannot be opened or read is refused with "FILE: reason".
 bool loadWeightsFile(const std::string& path, EvalWeights& set, std::string& error);
+
+// A single value a file may give on its own line besides the weights: any of them, each at most once.
+struct NamedValue {
+    const char* name;
+    int min, max; // the sane range, both ends included
+};
+
+// What a file gave besides the set.
+struct WeightFileValues {
+    bool weightsGiven = false;
+    std::vector<int> values; // of the named values, in the order they were asked for
+    std::vector<int> lines;  // the line each named value was given on; 0: not given
+};
+
+// Reads weights and named values; the rules and the messages are those of readWeights. On success
+// fills set (derived tables included) only when the file gave the weights, and fills found;
+// otherwise leaves both as they were. No name may be both a weight and a named value.
+bool readWeightFile(std::istream& in, const std::string& fileName, const std::vector<NamedValue>& named,
+                    EvalWeights& set, WeightFileValues& found, std::string& error);
+
+// The same from a file.
+bool loadWeightFile(const std::string& path, const std::vector<NamedValue>& named, EvalWeights& set,
+                    WeightFileValues& found, std::string& error);

@@ -20,6 +20,7 @@
 #include "knowledge/book.h"
 #include "knowledge/tablebase.h"
 #include "search/player.h"
+#include "search/profiles.h"
 #include "search/searcher.h"
 #include "search/threads.h"
 #include "training/datagen.h"
@@ -37,14 +38,18 @@ int main(int argc, char** argv) {
     keepLargeBlocksFresh();
     // `morvakin bench [depth]`, as engine testing frameworks call it: only the benchmark's output.
     // `morvakin weights` prints the weights; `morvakin datagen [OPTION]...` plays training games,
-    // with progress on standard error. All three take --weights=FILE anywhere on the line.
+    // with progress on standard error. All three take --weights=FILE and --profile=NAME anywhere on
+    // the line.
     {
         std::vector<char*> words(argv + 1, argv + argc);
         const std::string path = takeWeightsWords(words);
+        std::string profile = DEFAULT_SEARCH_PROFILE;
+        takeOptionWords(words, "--profile=", profile);
         const bool bench = !words.empty() && std::strcmp(words[0], "bench") == 0;
         const bool weights = !words.empty() && std::strcmp(words[0], "weights") == 0;
         const bool datagen = !words.empty() && std::strcmp(words[0], "datagen") == 0;
         if (bench || weights || datagen) {
+            if (!useStartupProfile(profile)) return 2;
             if (!loadStartupWeights(path)) return 1;
             const int rest = int(words.size()) - 1;
             if (datagen) return datagenCommand(rest, words.data() + 1);
@@ -74,8 +79,10 @@ int main(int argc, char** argv) {
     std::string openingBookPath = DEFAULT_OPENINGBOOK_PATH;
     parse_options(argc, argv, mode, readEvaluatorParams, ttSizeMiB, pawnTableSizeMiB, tablebaseCacheMiB,
                   tablebasePaths, openingBookPath);
-    // A weight set nobody asked for is worse than no engine: a refused file ends the program here,
-    // before the front end says a word.
+    // A weight set or a search nobody asked for is worse than no engine: an unknown profile or a
+    // refused file ends the program here, before the front end says a word. The profile's search
+    // parameters come first, the file's on top.
+    if (!useStartupProfile(profileOptionName)) return 2;
     if (!loadStartupWeights(weightsFilePath)) return 1;
     if (tablebasePaths.empty()) tablebasePaths.emplace_back(DEFAULT_TABLEBASE_PATH);
 

@@ -12,6 +12,7 @@
 #include "frontend/weightscommand.h"
 #include "search/hashentry.h"
 #include "search/player.h"
+#include "search/profiles.h"
 #include "search/searcher.h"
 #include "search/threads.h"
 
@@ -35,6 +36,7 @@ const option LONG_OPTIONS[] = {
     {"threads", required_argument, nullptr, 'T'},
     {"move-overhead", required_argument, nullptr, 'M'},
     {"weights", required_argument, nullptr, 'W'},
+    {"profile", required_argument, nullptr, 'F'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -125,6 +127,9 @@ void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorPa
         case 'W':
             weightsFilePath = optarg;
             break;
+        case 'F':
+            profileOptionName = optarg;
+            break;
         default:
             break; // --help and --version (main has answered them) and '?' for what getopt_long reported
         }
@@ -210,8 +215,13 @@ void printUsage(std::ostream& out) {
            "                             lag, 0 to "
         << MAX_MOVE_OVERHEAD_MS
         << " (default 0; UCI's Move Overhead starts there)\n"
-           "  --weights=FILE             evaluation weights from FILE (as `morvakin weights` prints\n"
-           "                             them; default the built-in set); a bad file ends the program\n"
+           "  --weights=FILE             evaluation weights and search parameters from FILE (as\n"
+           "                             `morvakin weights` prints them; default the built-in set); a\n"
+           "                             bad file ends the program\n"
+           "  --profile=NAME             search parameters: "
+        << searchProfileNames(" or ") << " (default " << DEFAULT_SEARCH_PROFILE
+        << ");\n"
+           "                             a --weights file's go on top\n"
            "  -p                         read evaluator parameters (not supported; says so)\n"
            "  --help                     print this help and exit\n"
            "  --version                  print the name and version and exit\n"
@@ -219,8 +229,9 @@ void printUsage(std::ostream& out) {
            "  morvakin bench [DEPTH [THREADS]]\n"
            "                             the search benchmark (depth 8, one thread): one line per\n"
            "                             position, then \"N nodes M nps\"\n"
-           "  morvakin weights           the built-in evaluation weights, in the format --weights\n"
-           "                             reads; the three commands also take --weights=FILE\n"
+           "  morvakin weights           the evaluation weights and search parameters in force, in\n"
+           "                             the format --weights reads (or SPSA input: see the manual);\n"
+           "                             the three commands also take --weights and --profile\n"
            "  morvakin datagen [OPTION]...\n"
            "                             training games of the engine against itself, for the\n"
            "                             feature-list mode and as PGN (morvakin datagen --help)\n"

@@ -35,6 +35,7 @@
 #include "knowledge/tablebase.h"
 #include "search/multipv.h"
 #include "search/player.h"
+#include "search/profiles.h"
 #include "search/searcher.h"
 #include "search/threads.h"
 
@@ -255,7 +256,7 @@ void sendBestMove(Move best, Move reply) {
 
 // ---- Options ----
 
-enum OptionType { CHECK, SPIN, BUTTON, STRING };
+enum OptionType { CHECK, SPIN, BUTTON, STRING, COMBO };
 
 class UciOption {
   public:
@@ -264,6 +265,7 @@ class UciOption {
     std::int64_t min, max;                                       // spin only
     std::string (*current)();                                    // the default shown by "uci"
     void (*apply)(std::int64_t number, const std::string& text); // number for check (0/1) and spin
+    std::vector<std::string> (*choices)() = nullptr;             // combo only: the values, in order
 };
 
 // The same bounds on every target; a size a 32-bit target cannot address is refused when asked for.
@@ -344,6 +346,18 @@ void setWeights(std::int64_t, const std::string& path) {
     if (!setWeightsFile(path, error)) note("WeightsFile refused, the weights stay as they were: " + error);
 }
 
+std::vector<std::string> profileNames() {
+    std::vector<std::string> names;
+    for (int i = 0; i < SEARCH_PROFILE_COUNT; i++)
+        names.emplace_back(SEARCH_PROFILES[i].name);
+    return names;
+}
+
+void setProfile(std::int64_t, const std::string& name) {
+    std::string error;
+    if (!useSearchProfile(*findSearchProfile(name), error)) note("Profile refused: " + error);
+}
+
 const UciOption OPTIONS[] = {
     {"Hash", SPIN, 1, HASH_MAX_MIB, hashMiB, setHash},
     {"Clear Hash", BUTTON, 0, 0, nullptr, clearHash},
@@ -368,6 +382,7 @@ const UciOption OPTIONS[] = {
     {"UCI_Chess960", CHECK, 0, 1, [] { return checkText(chess960); },
      [](std::int64_t on, const std::string&) { chess960 = on != 0; }},
     {"WeightsFile", STRING, 0, 0, [] { return weightsFilePath; }, setWeights},
+    {"Profile", COMBO, 0, 0, [] { return activeSearchProfile(); }, setProfile, profileNames},
 };
 
 std::string optionLine(const UciOption& option) {
@@ -383,6 +398,12 @@ std::string optionLine(const UciOption& option) {
     }
     case BUTTON:
         return line + "button";
+    case COMBO: {
+        line += "combo default " + option.current();
+        for (const std::string& choice : option.choices())
+            line += " var " + choice;
+        return line;
+    }
     default: {
         const std::string value = option.current();
         return line + "string default " + (value.empty() ? "<empty>" : value);
@@ -469,6 +490,21 @@ void setOption(const std::vector<Word>& words, const std::string& line) {
                  std::to_string(option->max) + ", not " + shown(value));
         else
             option->apply(number, "");
+        break;
+    }
+    case COMBO: {
+        const std::vector<std::string> choices = option->choices();
+        const auto chosen = std::find_if(choices.begin(), choices.end(), [&](const std::string& c) {
+            return lowerCase(c) == lowerCase(value);
+        });
+        if (chosen != choices.end()) {
+            option->apply(0, *chosen);
+        } else {
+            std::string names;
+            for (const std::string& choice : choices)
+                names += (names.empty() ? "" : choice == choices.back() ? " or " : ", ") + choice;
+            note(std::string(option->name) + " needs " + names + ", not " + shown(value));
+        }
         break;
     }
     default:

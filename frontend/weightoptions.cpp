@@ -1,15 +1,16 @@
 #include "frontend/weightoptions.h"
 
 #include "eval/evaluator.h"
-#include "eval/weightfile.h"
 #include "eval/weightlist.h"
 #include "frontend/globals.h"
 #include "frontend/weightscommand.h"
+#include "search/profiles.h"
+#include "search/searchparamfile.h"
 
 namespace {
 
 // Sets kept off the stack: a few kilobytes each.
-EvalWeights loaded;
+ParameterFile loaded;
 EvalWeights changed;
 
 bool sameName(const std::string& a, const std::string& b) {
@@ -23,6 +24,11 @@ bool sameName(const std::string& a, const std::string& b) {
     return true;
 }
 
+std::string outOfRange(const std::string& name, int min, int max, std::int64_t value) {
+    return name + " needs a number from " + std::to_string(min) + " to " + std::to_string(max) + ", not " +
+           std::to_string(value);
+}
+
 void activate(const EvalWeights& set) {
     useWeights(set);
     evaluator.syncWeights();
@@ -33,9 +39,11 @@ void activate(const EvalWeights& set) {
 bool setWeightsFile(const std::string& path, std::string& error) {
     if (path.empty()) {
         activate(BUILTIN_WEIGHTS);
+        useFileSearchParams(SearchParamChanges());
     } else {
-        if (!loadWeightsFile(path, loaded, error)) return false;
-        activate(loaded);
+        if (!loadParameterFile(path, loaded, error)) return false;
+        activate(loaded.weights); // the built-in set when the file gives search parameters only
+        useFileSearchParams(loaded.search);
     }
     weightsFilePath = path;
     return true;
@@ -51,6 +59,12 @@ std::vector<std::string> weightOptionLines() {
                             std::to_string(values[v]) + " min " + std::to_string(info.min) + " max " +
                             std::to_string(info.max));
     }
+    for (int i = 0; i < SEARCH_PARAM_LIST_SIZE; ++i) {
+        const SearchParamInfo& info = SEARCH_PARAM_LIST[i];
+        lines.push_back(std::string("option name ") + info.name + " type spin default " +
+                        std::to_string(searchParamValue(searchParams, info)) + " min " +
+                        std::to_string(info.min) + " max " + std::to_string(info.max));
+    }
     return lines;
 }
 
@@ -61,8 +75,7 @@ bool setWeightOption(const std::string& name, std::int64_t value, std::string& e
             const std::string valueName = weightValueName(info, v);
             if (!sameName(valueName, name)) continue;
             if (value < info.min || value > info.max) {
-                error = valueName + " needs a number from " + std::to_string(info.min) + " to " +
-                        std::to_string(info.max) + ", not " + std::to_string(value);
+                error = outOfRange(valueName, info.min, info.max, value);
                 return false;
             }
             changed = activeWeights;
@@ -70,6 +83,16 @@ bool setWeightOption(const std::string& name, std::int64_t value, std::string& e
             activate(changed);
             return true;
         }
+    }
+    for (int i = 0; i < SEARCH_PARAM_LIST_SIZE; ++i) {
+        const SearchParamInfo& info = SEARCH_PARAM_LIST[i];
+        if (!sameName(info.name, name)) continue;
+        if (value < info.min || value > info.max) {
+            error = outOfRange(info.name, info.min, info.max, value);
+            return false;
+        }
+        searchParamValue(searchParams, info) = int(value);
+        return true;
     }
     error = "no weight " + name;
     return false;

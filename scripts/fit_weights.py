@@ -37,11 +37,15 @@ SOURCE = os.path.dirname(HERE)
 # ---------------------------------------------------------------------------------------------
 # Weights: the built-in set as the engine prints it (or a weights file).
 
+SEARCH_SECTION = "# Search parameters:"  # the comment `morvakin weights` puts before them
+
 def parse_weights(text):
     """Weights in the form of `morvakin weights`: name -> values, and name -> (lowest, highest) where
-    a comment gives the range."""
+    a comment gives the range. The search parameters that follow the weights are not the fitter's."""
     weights, ranges = {}, {}
     for line in text.splitlines():
+        if line.startswith(SEARCH_SECTION):
+            break
         body, _, comment = line.partition("#")
         words = body.split()
         if len(words) < 2:

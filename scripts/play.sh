@@ -2,7 +2,8 @@
 # A game against Morvakin in the xboard GUI: you play White, the engine answers as Black, with
 # Debian's Polyglot book and Gaviota 3-piece tablebases (see engine-data.sh). Installs what is
 # missing and builds the engine first (MORVAKIN_ENGINE=path skips the build). Words given here are
-# engine options, after the book and tables: scripts/play.sh --ttsize=256
+# engine options, after the book and tables: scripts/play.sh --ttsize=256, or --profile=strong for
+# the strong search profile
 #
 #   scripts/play.sh --demo FOLDER [engine options...]
 # plays no game with you: Morvakin (White) and Fairy-Max play a few fast moves in the xboard window,

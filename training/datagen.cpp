@@ -178,7 +178,8 @@ void printDatagenUsage(std::ostream& out) {
         << DEFAULT_TABLEBASE_PATH
         << ")\n"
            "  --weights=FILE             the evaluation weights both sides play with (as `morvakin\n"
-           "                             weights` prints them; default the built-in set)\n";
+           "                             weights` prints them; default the built-in set)\n"
+           "  --profile=NAME             the search profile both sides play with (default design)\n";
     for (const NumberOption& o : NUMBER_OPTIONS) {
         std::string left = "  --" + std::string(o.name) + "=N";
         left.resize(std::max<std::size_t>(left.size() + 1, 29), ' ');

@@ -254,7 +254,10 @@ std::string lineStarting(const std::string& out, const std::string& prefix, size
 // lines follow, through a search.
 TEST(UciStartup, EveryWayInIdentifiesWithTheFullOptionTable) {
     const std::vector<std::vector<std::string>> starts = {
-        {"-u"}, {"--mode-uci"}, {}, {"--mode-uci", "--ttsize=16", "--showextra", "--obpath=other.bin"}};
+        {"-u"},
+        {"--mode-uci"},
+        {},
+        {"--mode-uci", "--ttsize=16", "--showextra", "--obpath=other.bin", "--profile=strong"}};
     for (const auto& args : starts) {
         SCOPED_TRACE(args.empty() ? "no arguments" : args[0] + (args.size() > 1 ? " ..." : ""));
         Engine engine(args);
@@ -277,6 +280,8 @@ TEST(UciStartup, EveryWayInIdentifiesWithTheFullOptionTable) {
             "option name Threads type spin default 1 min 1 max 256",
             "option name MultiPV type spin default 1 min 1 max 256",
             "option name UCI_Chess960 type check default false",
+            "option name Profile type combo default " + std::string(custom ? "strong" : "design") +
+                " var design var strong",
         };
         for (const std::string& line : expected)
             EXPECT_NE(engine.out().find("\n" + line + "\n"), std::string::npos) << line << "\n"
@@ -372,6 +377,14 @@ TEST(UciOptions, ValuesApplyAndBadOnesAreReported) {
         {"setoption name MultiPV value 99999999999999999999", "MultiPV needs a number",
          "MultiPV type spin default 5 "},
         {"setoption name MultiPV value 256", "", "MultiPV type spin default 256 "},
+        {"setoption name Profile value strong", "",
+         "option name Profile type combo default strong var design var strong"},
+        {"setoption name profile value DESIGN", "", "option name Profile type combo default design "},
+        {"setoption name Profile value Strong", "", "option name Profile type combo default strong "},
+        {"setoption name Profile value fast", "Profile needs design or strong, not 'fast'",
+         "option name Profile type combo default strong "},
+        {"setoption name Profile", "Profile needs design or strong, not ''",
+         "option name Profile type combo default strong "},
         {"setoption name No Such Thing value 3", "no option 'No Such Thing'", ""},
         {"setoption", "setoption needs", ""},
         {"setoption value 3", "setoption needs", ""},

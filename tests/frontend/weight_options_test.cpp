@@ -1,10 +1,11 @@
 // The weights as UCI options, in process: the option list of the normal build is the old one with
-// WeightsFile at its end, the tuning build's adds one spin option per weight value, and setting a
-// value or a file changes the active set (or, refused, nothing).
+// WeightsFile and Profile at its end, the tuning build's adds one spin option per weight value and
+// per search parameter, and setting a value or a file changes the active set (or, refused, nothing).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,8 @@
 #include "frontend/uci.h"
 #include "frontend/weightoptions.h"
 #include "frontend/weightscommand.h"
+#include "search/profiles.h"
+#include "search/searchparamfile.h"
 
 namespace {
 
@@ -38,11 +41,13 @@ TEST_F(WeightOptionsTest, NormalListEndsWithWeightsFileAndTheTuningListAddsEvery
                                             "GaviotaTbCache", "PawnHash",
                                             "Move Overhead",  "Output selective depth and tablebase hits",
                                             "Threads",        "MultiPV",
-                                            "UCI_Chess960",   "WeightsFile"};
+                                            "UCI_Chess960",   "WeightsFile",
+                                            "Profile"};
     ASSERT_EQ(normal.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(normal[i].rfind("option name " + names[i] + " type ", 0), 0u) << normal[i];
-    EXPECT_EQ(normal.back(), "option name WeightsFile type string default <empty>");
+    EXPECT_EQ(normal[normal.size() - 2], "option name WeightsFile type string default <empty>");
+    EXPECT_EQ(normal.back(), "option name Profile type combo default design var design var strong");
 
     const std::vector<std::string> tuning = uciOptionLines(true);
     ASSERT_GE(tuning.size(), normal.size());
@@ -56,6 +61,14 @@ TEST_F(WeightOptionsTest, NormalListEndsWithWeightsFileAndTheTuningListAddsEvery
                                       std::to_string(weightValues(BUILTIN_WEIGHTS, info)[v]) + " min " +
                                       std::to_string(info.min) + " max " + std::to_string(info.max));
         }
+    }
+    SearchParams builtin = BUILTIN_SEARCH_PARAMS;
+    for (int i = 0; i < SEARCH_PARAM_LIST_SIZE; ++i, ++at) {
+        const SearchParamInfo& info = SEARCH_PARAM_LIST[i];
+        ASSERT_LT(at, tuning.size());
+        EXPECT_EQ(tuning[at], std::string("option name ") + info.name + " type spin default " +
+                                  std::to_string(searchParamValue(builtin, info)) + " min " +
+                                  std::to_string(info.min) + " max " + std::to_string(info.max));
     }
     EXPECT_EQ(at, tuning.size());
     EXPECT_EQ(uciOptionLines(TUNING_BUILD).size(), TUNING_BUILD ? tuning.size() : normal.size());
@@ -121,4 +134,35 @@ TEST_F(WeightOptionsTest, WeightsFileTakesGoodFilesOnly) {
     EXPECT_EQ(weightsFilePath, "");
     std::filesystem::remove(good);
     std::filesystem::remove(bad);
+}
+
+// A search parameter set by its option name, and a file of search parameters only: the weights stay
+// the built-in ones and the file's values go on top of the profile's, until an empty path.
+TEST_F(WeightOptionsTest, SearchParametersAsOptionsAndInAFile) {
+    std::string error;
+    ASSERT_TRUE(setWeightOption("lmr_base", 700, error)) << error;
+    EXPECT_EQ(searchParams.lmrBase, 700);
+    const std::vector<std::string> lines = uciOptionLines(true);
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "option name LMR_BASE type spin default 700 min 0 max 100000"),
+        lines.end())
+        << "the list shows the value in force";
+    EXPECT_FALSE(setWeightOption("CHECK_EXTENSION", 17, error));
+    EXPECT_EQ(error, "CHECK_EXTENSION needs a number from 0 to 16, not 17");
+    EXPECT_EQ(searchParams.checkExtension, BUILTIN_SEARCH_PARAMS.checkExtension);
+
+    const std::string path = std::filesystem::temp_directory_path().string() + "/morvakin-search-only.txt";
+    std::ofstream(path, std::ios::binary) << "CHECK_EXTENSION 8\n";
+    ASSERT_TRUE(setWeightOption("KING_ADVANCED", -9, error));
+    ASSERT_TRUE(setWeightsFile(path, error)) << error;
+    EXPECT_EQ(activeWeights.kingAdvanced, -7) << "a file without weights gives the built-in set";
+    EXPECT_TRUE(activeWeightsBuiltIn);
+    SearchParams expected = BUILTIN_SEARCH_PARAMS;
+    expected.checkExtension = 8;
+    EXPECT_EQ(std::memcmp(&searchParams, &expected, sizeof expected), 0)
+        << "the file replaces the option's value";
+
+    ASSERT_TRUE(setWeightsFile("", error)) << error;
+    EXPECT_EQ(std::memcmp(&searchParams, &BUILTIN_SEARCH_PARAMS, sizeof expected), 0);
+    std::filesystem::remove(path);
 }

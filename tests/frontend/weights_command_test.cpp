@@ -1,8 +1,11 @@
-// Weight sets through the real program: `morvakin weights` prints the built-in set, the printed set
-// loaded back gives the bench signature, another set its own stable count, and a bad file stops the
-// program before any protocol output in every mode; in UCI, WeightsFile refuses it in an info string.
+// Weight sets and search profiles through the real program: `morvakin weights` prints the built-in
+// set and search parameters, the printed text loaded back gives the bench signature, another set its
+// own stable count, a profile and a file's search parameters go in that order, and a bad file or
+// profile stops the program before any protocol output in every mode; in UCI, WeightsFile refuses a
+// bad file in an info string.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -12,6 +15,8 @@
 #include "eval/weightfile.h"
 #include "eval/weights.h"
 #include "frontend/console_process.h"
+#include "search/profiles.h"
+#include "search/searchparamfile.h"
 
 #if MORVAKIN_PROCESS_TESTS
 
@@ -26,6 +31,13 @@ std::string builtInText() {
     std::ostringstream out;
     printWeights(out, BUILTIN_WEIGHTS);
     return out.str();
+}
+
+// The search parameters as `morvakin weights` prints them after the weights, a blank line between.
+std::string searchText(const SearchParams& set = BUILTIN_SEARCH_PARAMS) {
+    std::ostringstream out;
+    printSearchParams(out, set);
+    return "\n" + out.str();
 }
 
 // Writes text to a fresh file and returns its path.
@@ -59,18 +71,56 @@ unsigned long long benchNodes(const std::vector<std::string>& args) {
 TEST(WeightsCommand, PrintsTheBuiltInSetAndALoadedOne) {
     RunResult run = runProgram({"weights"}, "");
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, builtInText());
+    EXPECT_EQ(run.out, builtInText() + searchText());
     EXPECT_EQ(run.err, "");
 
     // A loaded file prints back as read: values changed, comments the program's own.
     const std::string path = writeFile("w.txt", withLine("BISHOP_PAIR", "BISHOP_PAIR 16 70 # mine"));
     RunResult loaded = runProgram({"--weights=" + path, "weights"}, "");
     EXPECT_EQ(loaded.exitCode, 0) << loaded.err;
-    EXPECT_EQ(loaded.out, withLine("BISHOP_PAIR", "BISHOP_PAIR 16 70  # middlegame endgame; -500 to 500"));
+    EXPECT_EQ(loaded.out,
+              withLine("BISHOP_PAIR", "BISHOP_PAIR 16 70  # middlegame endgame; -500 to 500") + searchText());
 
-    RunResult extra = runProgram({"weights", "now"}, "");
-    EXPECT_EQ(extra.exitCode, 2);
-    EXPECT_EQ(extra.out, "");
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"weights", "now"}, {"weights", "--spsa", "now"}}) {
+        RunResult extra = runProgram(args, "");
+        EXPECT_EQ(extra.exitCode, 2);
+        EXPECT_EQ(extra.out, "");
+        EXPECT_EQ(extra.err, "usage: morvakin [--weights=FILE] [--profile=NAME] weights [--spsa]\n");
+    }
+}
+
+// The profile's search parameters, then a file's on top; --spsa prints the parameters in force as
+// OpenBench's SPSA input.
+TEST(WeightsCommand, ProfileThenFileInThePrintedParameters) {
+    SearchParamChanges strong;
+    std::string error;
+    ASSERT_TRUE(readSearchProfile(*findSearchProfile("strong"), strong, error)) << error;
+    SearchParams expected = BUILTIN_SEARCH_PARAMS;
+    strong.applyTo(expected);
+    RunResult run = runProgram({"--profile=strong", "weights"}, "");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, builtInText() + searchText(expected));
+
+    const std::string file = writeFile("search.txt", "LMR_BASE 700\nCHECK_EXTENSION 8\n");
+    expected.lmrBase = 700;
+    expected.checkExtension = 8;
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--profile=strong", "--weights=" + file, "weights"},
+                                               {"weights", "--weights=" + file, "--profile=strong"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        run = runProgram(args, "");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, builtInText() + searchText(expected))
+            << "a file of search parameters keeps the weights";
+    }
+
+    run = runProgram({"--weights=" + file, "weights", "--spsa"}, "");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> spsa = lines(run.out);
+    EXPECT_EQ(int(spsa.size()), SEARCH_PARAM_LIST_SIZE);
+    EXPECT_NE(std::find(spsa.begin(), spsa.end(), "LMR_BASE, int, 700, 0, 100000, 70, 0.002"), spsa.end())
+        << run.out;
 }
 
 // The printed built-in set is today's engine: the signature. Another set has a count of its own,
@@ -78,6 +128,13 @@ TEST(WeightsCommand, PrintsTheBuiltInSetAndALoadedOne) {
 TEST(WeightsCommand, BenchCountsOfTheBuiltInAndAnotherSet) {
     const std::string builtIn = writeFile("builtin.txt", builtInText());
     EXPECT_EQ(benchNodes({"--weights=" + builtIn, "bench"}), BENCH_SIGNATURE);
+    // All that `morvakin weights` prints, and its search parameters alone: the search at its
+    // built-in parameters is today's, also on top of another profile.
+    const std::string printed = writeFile("printed.txt", runProgram({"weights"}, "").out);
+    EXPECT_EQ(benchNodes({"--weights=" + printed, "bench"}), BENCH_SIGNATURE);
+    const std::string search = writeFile("search.txt", searchText());
+    EXPECT_EQ(benchNodes({"bench", "--profile=strong", "--weights=" + search}), BENCH_SIGNATURE);
+    EXPECT_NE(benchNodes({"--profile=strong", "bench", "4"}), 0u);
 
     const std::string other = writeFile("other.txt", withLine("BISHOP_PAIR", "BISHOP_PAIR 30 80"));
     const unsigned long long first = benchNodes({"bench", "--weights=" + other});
@@ -87,8 +144,9 @@ TEST(WeightsCommand, BenchCountsOfTheBuiltInAndAnotherSet) {
 }
 
 // A refused file: exit status 1, the reason with file and line on standard error, and on standard
-// output nothing past the start-up lines, whatever mode was asked for.
-TEST(WeightsCommand, BadFilesStopTheProgramInEveryMode) {
+// output nothing past the start-up lines, whatever mode was asked for. An unknown profile is a usage
+// error the same way, with status 2.
+TEST(WeightsCommand, BadFilesAndUnknownProfilesStopTheProgramInEveryMode) {
     const std::string bad = writeFile("bad.txt", withLine("KING_ADVANCED", "KING_ADVANCED seven"));
     int line = 0;
     for (const std::string& text : lines(builtInText())) {
@@ -98,10 +156,14 @@ TEST(WeightsCommand, BadFilesStopTheProgramInEveryMode) {
     const std::string reason =
         bad + ":" + std::to_string(line) + ": KING_ADVANCED: 'seven' is no whole number";
     const std::string missing = "/no/such/folder/weights.txt";
+    auto unknown = [](const std::string& name) {
+        return "--profile needs design or strong, not '" + name + "'\n";
+    };
     const struct {
         std::vector<std::string> args;
         const char* out;
         std::string err;
+        int status = 1;
     } cases[] = {
         {{"--weights=" + bad}, STARTUP_LINES, reason},
         {{"-u", "--weights", bad}, STARTUP_LINES, reason},
@@ -110,12 +172,20 @@ TEST(WeightsCommand, BadFilesStopTheProgramInEveryMode) {
         {{"bench", "--weights=" + bad}, "", reason},
         {{"--weights=" + bad, "weights"}, "", reason},
         {{"--weights=" + missing, "-u"}, STARTUP_LINES, missing + ": cannot be opened"},
+        {{"--profile=fast"}, STARTUP_LINES, unknown("fast"), 2},
+        {{"-u", "--profile", "fast"}, STARTUP_LINES, unknown("fast"), 2},
+        {{"--mode-standard", "--profile=fast"}, STARTUP_LINES, unknown("fast"), 2},
+        {{"--profile=Strong"}, STARTUP_LINES, unknown("Strong"), 2}, // names keep their letter case
+        {{"bench", "--profile=fast"}, "", unknown("fast"), 2},
+        {{"--profile=", "weights"}, "", unknown(""), 2},
+        {{"datagen", "--profile=fast", "--games=1"}, "", unknown("fast"), 2},
+        {{"--profile=fast", "--weights=" + bad}, STARTUP_LINES, unknown("fast"), 2}, // the profile first
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         RunResult run = runProgram(c.args, "uci\nxboard\nprotover 2\nquit\n");
         EXPECT_FALSE(run.hung);
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.exitCode, c.status);
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err.rfind("morvakin: " + c.err, 0), 0u) << run.err;
     }

@@ -18,8 +18,9 @@ case $preset in
 linux-i386)
     archive="$work/out/$top.tar.gz"
     [ -f "$archive" ] || fail "no $top.tar.gz: $(ls "$work/out")"
-    expected="bin/morvakin share/doc/morvakin/CHANGELOG.md share/doc/morvakin/COPYING share/doc/morvakin/README.md share/man/man6/morvakin.6 share/morvakin/tuned.weights"
+    expected="bin/morvakin share/doc/morvakin/CHANGELOG.md share/doc/morvakin/COPYING share/doc/morvakin/README.md share/man/man6/morvakin.6 share/morvakin/strong.profile share/morvakin/tuned.weights"
     weights="share/morvakin/tuned.weights"
+    profile="share/morvakin/strong.profile"
     listed="$(tar -tzf "$archive" | grep -v '/$' | sort | tr '\n' ' ')"
     tar -xzf "$archive" -C "$work"
     program="$work/$top/bin/morvakin"
@@ -31,8 +32,9 @@ linux-i386)
 windows-x64)
     archive="$work/out/$top.zip"
     [ -f "$archive" ] || fail "no $top.zip: $(ls "$work/out")"
-    expected="CHANGELOG.md COPYING README.md morvakin.exe tuned.weights"
+    expected="CHANGELOG.md COPYING README.md morvakin.exe strong.profile tuned.weights"
     weights="tuned.weights"
+    profile="strong.profile"
     listed="$(unzip -Z1 "$archive" | grep -v '/$' | sort | tr '\n' ' ')"
     unzip -q "$archive" -d "$work"
     program="$work/$top/morvakin.exe"
@@ -51,4 +53,8 @@ out="$(cd "$work" && WINEDEBUG=-all "${run[@]}" --version </dev/null 2>/dev/null
 cmp -s "$work/$top/$weights" "$source_dir/eval/tuned.weights" || fail "the packed weights differ from eval/tuned.weights"
 out="$(cd "$work/$top" && WINEDEBUG=-all "${run[@]}" "--weights=$weights" weights </dev/null 2>&1 | tr -d '\r')" ||
     fail "the packed program refuses the packed weights: $out"
-echo "archive test ($preset): $(basename "$archive") holds $expected; --version answers; the weights load"
+# The packed profile is the repository's, and it loads as a file too.
+cmp -s "$work/$top/$profile" "$source_dir/search/strong.profile" || fail "the packed profile differs from search/strong.profile"
+out="$(cd "$work/$top" && WINEDEBUG=-all "${run[@]}" "--weights=$profile" weights </dev/null 2>&1 | tr -d '\r')" ||
+    fail "the packed program refuses the packed profile: $out"
+echo "archive test ($preset): $(basename "$archive") holds $expected; --version answers; the weights and the profile load"

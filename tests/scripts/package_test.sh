@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package of a native build: built with CPack, its dependencies checked against the
 # libraries the program links dynamically, installed with dpkg -i, the installed program asked for
-# --version and answering an xboard ping, the tuned weights installed and loading, its manual page
-# shown with man, and the package removed.
+# --version and answering an xboard ping, the tuned weights and the strong profile installed and
+# loading, its manual page shown with man, and the package removed.
 # Needs root (or sudo without a password) for dpkg; skips (status 77) without it, and when a
 # morvakin package is installed already (it is not this test's to replace).
 #   tests/scripts/package_test.sh BUILD_FOLDER
@@ -56,6 +56,13 @@ installed=1
 [ -f /usr/share/morvakin/tuned.weights ] || fail "the package lacks /usr/share/morvakin/tuned.weights"
 out="$(cd "$work" && /usr/bin/morvakin --weights=/usr/share/morvakin/tuned.weights weights 2>&1)" ||
     fail "the installed program refuses the installed weights: $out"
+cmp -s /usr/share/morvakin/strong.profile "$source_dir/search/strong.profile" ||
+    fail "the package lacks /usr/share/morvakin/strong.profile, or it differs from search/strong.profile"
+# The installed file and the profile compiled in give the same parameters.
+out="$(cd "$work" && /usr/bin/morvakin --weights=/usr/share/morvakin/strong.profile weights 2>&1)" ||
+    fail "the installed program refuses the installed profile: $out"
+[ "$out" = "$(cd "$work" && /usr/bin/morvakin --profile=strong weights 2>&1)" ] ||
+    fail "the installed profile and --profile=strong differ"
 out="$(cd "$work" && /usr/bin/morvakin --version)" || fail "--version exits with an error"
 [ "$out" = "Morvakin $version" ] || fail "--version printed '$out'"
 out="$(cd "$work" && printf 'xboard\nprotover 2\nping 42\nquit\n' | timeout 60 /usr/bin/morvakin)" ||
