@@ -8,6 +8,7 @@
 #include "knowledge/book.h"
 #include "search/multipv.h"
 #include "search/searcher.h"
+#include "search/searchparams.h"
 
 namespace {
 
@@ -73,13 +74,15 @@ void Player::computeTimeLimits(std::int64_t& limit, std::int64_t& extra) const {
         extra = 0;
         return;
     }
-    std::int64_t movesToGo = 41;
+    const std::int64_t horizon = searchParams.timeMovesToGo;
+    std::int64_t movesToGo = horizon;
     const std::uint32_t session = movesPerSession.load();
     if (session != 0) {
         const std::int64_t remaining = session - movesPlayed.load() % session;
-        movesToGo = remaining <= 39 ? remaining + 1 : 41;
+        movesToGo = remaining + 1 < horizon ? remaining + 1 : horizon;
     }
-    const std::int64_t raw = std::max<std::int64_t>(t - inc, 0) / movesToGo + inc * 9 / 10;
+    const std::int64_t raw =
+        std::max<std::int64_t>(t - inc, 0) / movesToGo + inc * searchParams.timeIncrementPermille / 1000;
     limit = raw <= 0 ? 1 : raw;
     extra = t > EXTRA_TIME_CLOCK_MAX ? 0 : std::max<std::int64_t>(0, std::min(2 * raw, (t >> 1) - raw));
     if (overhead > 0) limit = std::max<std::int64_t>(limit - overhead, 1);

@@ -12,6 +12,7 @@
 #include "search/multipv.h"
 #include "search/pvtable.h"
 #include "search/searcher.h"
+#include "search/searchparams.h"
 #include "search/threads.h"
 
 void Searcher::notePvRows() { pvRowsWritten = std::max(pvRowsWritten, maxPly - rootPly + 2); }
@@ -217,15 +218,17 @@ int Searcher::searchRootLine(int line, int d, int n, int prev, int& lastDepth, T
             // Every move gets an exact score in the full window.
             scores[i] = -search(alpha, cap, extraDepth * 16, nullptr, false);
         } else {
-            int lowerWidth = ASP_DIFF[0], lowerFails = 0, upperFails = 0;
+            // The window's widths: the first, after one failure, after two (unbounded).
+            const int widths[3] = {searchParams.aspirationWidth, searchParams.aspirationWidth2, 1000000};
+            int lowerWidth = widths[0], lowerFails = 0, upperFails = 0;
             for (;;) {
                 const int lower = std::max(prev - lowerWidth, alpha);
                 int upper;
                 if (prev > alpha)
-                    upper = std::min(prev + ASP_DIFF[0], cap);
+                    upper = std::min(prev + widths[0], cap);
                 else
                     upper =
-                        std::min(alpha + (upperFails == 0 ? 1 : ASP_DIFF[std::min(upperFails, 3) - 1]), cap);
+                        std::min(alpha + (upperFails == 0 ? 1 : widths[std::min(upperFails, 3) - 1]), cap);
                 if (trace) *trace << " Aspiration search " << lower << ':' << upper << std::flush;
                 const int s = -search(-upper, -lower, (d - 1 + extraDepth) * 16, nullptr, false);
                 if (s <= lower && i == 0 && timeLimitActive.load()) {
@@ -245,7 +248,7 @@ int Searcher::searchRootLine(int line, int d, int n, int prev, int& lastDepth, T
                 if (s <= lower && lower > alpha) {
                     bound = BOUND_UPPER;
                     lowerFails++;
-                    lowerWidth = ASP_DIFF[std::min(lowerFails, 2)];
+                    lowerWidth = widths[std::min(lowerFails, 2)];
                     continue;
                 }
                 if (s >= upper && upper < cap) {

@@ -9,16 +9,10 @@
 #include "knowledge/tablebase.h"
 #include "search/pvtable.h"
 #include "search/searcher.h"
+#include "search/searchparams.h"
 
 namespace {
 constexpr int ONE_PLY = 16;
-constexpr int NULL_MOVE_MIN_DEPTH = 32;
-constexpr int NULL_MOVE_REDUCTION = 64;
-constexpr int FUTILITY_MAX_DEPTH = 79;
-constexpr int FUTILITY_MARGIN_PER_PLY = 150;
-constexpr int LMR_MIN_DEPTH = 32;
-constexpr int LMR_MIN_LEGAL_MOVES = 4;
-constexpr int PV_EXTENSION = 2;
 constexpr std::uint64_t HISTORY_AGING_MASK = 0xFFFF;
 
 // The side has a bishop, rook or queen (knights and pawns do not count for the null move).
@@ -54,6 +48,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
     }
     const int h = p - rootPly;
     const int side = b.sideToMove;
+    const SearchParams& sp = searchParams;
 
     if (p > maxPly) maxPly = p;
 
@@ -104,21 +99,22 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
         if (probeTablebaseInSearch(&tbScore)) return side == WHITE ? tbScore : -tbScore;
     }
 
-    // Check extension, then the quiescence search at the horizon, then the PV extension.
+    // Check extension (a position in check is always searched a full ply: its evasions are never
+    // left to the quiescence search), then the quiescence search at the horizon, then the PV extension.
     const bool inCheck = b.isInCheck(side);
-    if (inCheck) depth += ONE_PLY;
+    if (inCheck) depth = std::max(depth + sp.checkExtension, ONE_PLY);
     // Below one ply the probe above was one at depth 0 already: out of check the quiescence search
     // goes on from its stand pat.
     if (depth <= ONE_PLY - 1)
         return inCheck ? quiescenceSearch(alpha, beta, bestMove, cutNode)
                        : quiescenceNotInCheck(alpha, beta, bestMove, cutNode);
-    if (beta - alpha >= 2) depth += PV_EXTENSION;
+    if (beta - alpha >= 2) depth += sp.pvExtension;
 
     // Null move.
-    if (depth >= NULL_MOVE_MIN_DEPTH && !inCheck && hasSliders(b, side)) {
+    if (depth >= sp.nullMoveMinDepth && !inCheck && hasSliders(b, side)) {
         b.makeNullMove();
         pvTable[h + 1][h] = NULL_MOVE;
-        int s = -search(-beta, -beta + 1, std::max(depth - NULL_MOVE_REDUCTION, 0), nullptr, cutNode);
+        int s = -search(-beta, -beta + 1, std::max(depth - sp.nullMoveReduction, 0), nullptr, cutNode);
         b.undoNullMove();
         if (aborted.load(std::memory_order_relaxed)) return 0;
         if (s >= beta) {
@@ -167,7 +163,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
 
             // Futility pruning near the leaves. The static evaluation belongs to the position before
             // the move: the move is taken back to compute it the first time, and to prune.
-            if (!inCheck && searchedOne && type != HASH_MOVE && depth <= FUTILITY_MAX_DEPTH &&
+            if (!inCheck && searchedOne && type != HASH_MOVE && depth <= sp.futilityMaxDepth &&
                 !givesCheck()) {
                 bool undone = false;
                 if (!evalKnown) {
@@ -178,7 +174,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                 }
                 if (staticEval + PIECE_VALUES[pieceType(moveCaptured(m))] +
                         PIECE_VALUES[pieceType(movePromotion(m))] +
-                        depth * FUTILITY_MARGIN_PER_PLY / ONE_PLY <
+                        depth * sp.futilityMarginPerPly / ONE_PLY <
                     best) {
                     if (!undone) b.undoMove(m);
                     continue; // no search, no poll
@@ -193,10 +189,12 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
             int s = 0;
             bool reduced = false;
             // Late move reduction, driven by the history counters of this move and the first one.
-            if (depth >= LMR_MIN_DEPTH && j >= LMR_MIN_LEGAL_MOVES && moveCaptured(m) == 0 && !inCheck &&
+            if (depth >= sp.lmrMinDepth && j >= sp.lmrMinLegalMoves && moveCaptured(m) == 0 && !inCheck &&
                 type != KILLER_MOVE && !givesCheck()) {
-                std::uint64_t r = (historyTried[hm] * 8 + 800) * (firstSuccess + 100) /
-                                  ((firstTried + 100) * (historySuccess[hm] + 100) + 1);
+                const std::uint64_t offset = std::uint64_t(sp.lmrOffset);
+                std::uint64_t r =
+                    (historyTried[hm] * std::uint64_t(sp.lmrTriedScale) + std::uint64_t(sp.lmrBase)) *
+                    (firstSuccess + offset) / ((firstTried + offset) * (historySuccess[hm] + offset) + 1);
                 const std::uint64_t maxR = std::uint64_t(depth / 2 - 16);
                 r = std::min(r, maxR);
                 if (r != 0) {

@@ -41,8 +41,6 @@ struct EvalCacheEntry {
 constexpr int PIECE_VALUES_SEE[8] = {0, 100, 99900, 300, 0, 300, 500, 900};
 constexpr int PIECE_VALUES[8] = {0, 100, 99900, 300, 0, 300, 500, 1000};
 
-constexpr int ASP_DIFF[3] = {20, 150, 1000000};
-
 // The thinking line: depth, score (side to move at the root), nodes, zero-terminated principal
 // variation, microseconds since the start, selective depth, tablebase hits.
 using ThinkingCallback = void (*)(int depth, int score, unsigned long long nodes, Move* pv,
