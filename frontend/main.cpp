@@ -1,8 +1,11 @@
 // Start-up: tables, command line, table sizes, tablebases and book, then one front end.
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "knowledge/tablebase.h"
 #include "search/player.h"
 #include "search/searcher.h"
+#include "search/searchparams.h"
 #include "search/threads.h"
 
 namespace {
@@ -31,10 +35,27 @@ namespace {
 // 32-bit size_t of the i386 and Windows targets.
 std::size_t mebibytes(unsigned mib) { return std::size_t(mib) << 20; }
 
+// TEMPORARY developer hook until the parameter files and profiles have their options: the file
+// that MORVAKIN_SEARCH_PARAMS names replaces the search's parameters (a bad file ends the program).
+bool loadSearchParamsFromEnvironment() {
+    const char* path = std::getenv("MORVAKIN_SEARCH_PARAMS");
+    if (!path || !*path) return true;
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!in || !loadSearchParams(text.str().c_str(), error)) {
+        std::cerr << "MORVAKIN_SEARCH_PARAMS " << path << ": " << (in ? error : "cannot be read") << '\n';
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     keepLargeBlocksFresh();
+    if (!loadSearchParamsFromEnvironment()) return 1; // TEMPORARY, see above
     // `morvakin bench [depth]`, as engine testing frameworks call it: only the benchmark's output.
     // `morvakin weights` prints the weights; `morvakin datagen [OPTION]...` plays training games,
     // with progress on standard error. All three take --weights=FILE anywhere on the line.

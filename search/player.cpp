@@ -59,7 +59,8 @@ Player::Player(Board& board, Evaluator& evaluator, Tablebase& tablebase, Opening
 
 Player::~Player() { forceStopThinking(); }
 
-void Player::computeTimeLimits(std::int64_t& limit, std::int64_t& extra) const {
+void Player::computeTimeLimits(std::int64_t& limit, std::int64_t& extra, std::int64_t* soft) const {
+    if (soft) *soft = 0;
     const std::int64_t inc = increment.load();
     const std::int64_t overhead = moveOverhead.load();
     if (fixedTimePerMove.load()) {
@@ -85,6 +86,15 @@ void Player::computeTimeLimits(std::int64_t& limit, std::int64_t& extra) const {
         std::max<std::int64_t>(t - inc, 0) / movesToGo + inc * searchParams.timeIncrementPermille / 1000;
     limit = raw <= 0 ? 1 : raw;
     extra = t > EXTRA_TIME_CLOCK_MAX ? 0 : std::max<std::int64_t>(0, std::min(2 * raw, (t >> 1) - raw));
+    const SearchParams& sp = searchParams;
+    if (sp.timeSoftPermille > 0 && soft) {
+        // No iteration starts past the soft share of the allotment; the search is cut off at the
+        // hard share of it, within the allotment and its extra time.
+        const std::int64_t room = limit + extra;
+        *soft = std::max<std::int64_t>(raw * sp.timeSoftPermille / 1000 - overhead, 1);
+        if (sp.timeHardPermille > 0) limit = std::max<std::int64_t>(std::min(raw * sp.timeHardPermille / 1000, room), 1);
+        extra = room - limit;
+    }
     if (overhead > 0) limit = std::max<std::int64_t>(limit - overhead, 1);
 }
 
@@ -95,9 +105,10 @@ bool Player::ponderHit(Move move) {
     int s = STATE_PONDERING;
     if (!state.compare_exchange_strong(s, STATE_THINKING)) return false;
     turnStart = monotonicMicroseconds();
-    std::int64_t limit, extra;
-    computeTimeLimits(limit, extra);
+    std::int64_t limit, extra, soft;
+    computeTimeLimits(limit, extra, &soft);
     searcher->setTimelimit(asLong(limit)); // read by the thread at its next poll
+    searcher->setSoftLimit(soft);
     return true;
 }
 
@@ -112,8 +123,9 @@ void Player::startMyTurn() {
         forceStopThinking(); // never join a thread that is still searching
     }
     turnStart = monotonicMicroseconds();
-    std::int64_t limit, extra;
-    computeTimeLimits(limit, extra);
+    std::int64_t limit, extra, soft;
+    computeTimeLimits(limit, extra, &soft);
+    turnSoftLimit = soft;
     if (thinkerThread.joinable()) thinkerThread.join();
     moveNowPending = false;
     state = STATE_THINKING;
@@ -223,6 +235,7 @@ void Player::thinkerThreadFunction(long limit, long extra) {
         s.startClock(timeLimit, extra);
     };
     prepare(limit);
+    if (limit != 0) s.setSoftLimit(turnSoftLimit.load() - (monotonicMicroseconds() - turnStart.load()));
     // A move-now request that came before the preparation, which cleared the abort flag: the time is
     // up at once, so the first iteration (which the clock never cuts short) is the last.
     if (moveNowPending.exchange(false)) {
@@ -316,6 +329,7 @@ void Player::startSearch(const SearchLimits& limits, std::int64_t limit, std::in
     s.prepareSearch();
     const std::int64_t runningLimit = limits.hold ? 0 : limit;
     s.startClock(runningLimit, limits.hold ? limit + extra : extra);
+    if (runningLimit != 0) s.setSoftLimit(limits.softTime);
     s.nodeLimit = limits.nodes;
     if (limits.nodes != 0) {
         // Polls at fixed node counts make a node-limited search without a clock repeatable.
@@ -334,6 +348,8 @@ void Player::releaseSearch() {
     if (heldLimit > 0) {
         const std::int64_t left = heldLimit - (monotonicMicroseconds() - searchStart);
         searcher->setTimelimit(asLong(std::max<std::int64_t>(left, 1))); // read at the next poll
+        if (searchLimits.softTime > 0)
+            searcher->setSoftLimit(std::max<std::int64_t>(searchLimits.softTime - (heldLimit - left), 1));
     }
     releaseHold();
 }

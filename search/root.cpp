@@ -1,6 +1,7 @@
 // The root of a search: preparation, the clock, the root list, the tablebase shortcut and the
 // iterative deepening with aspiration windows that both the thinking thread and the console run.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ostream>
 
@@ -37,6 +38,15 @@ void Searcher::prepareSearch() {
     hashTableUsed = true;
     rootPly = board->ply;
     reportLine = 0;
+    const SearchParams& sp = searchParams;
+    if (sp.lmrLogDivisor > 0 && (lmrReductionsFor[0] != sp.lmrLogBase || lmrReductionsFor[1] != sp.lmrLogDivisor)) {
+        lmrReductionsFor[0] = sp.lmrLogBase;
+        lmrReductionsFor[1] = sp.lmrLogDivisor;
+        for (int d = 1; d < 64; d++)
+            for (int m = 1; m < 64; m++)
+                lmrReductions[d][m] = int(16 * (sp.lmrLogBase / 100.0 +
+                                                std::log(double(d)) * std::log(double(m)) * 100.0 / sp.lmrLogDivisor));
+    }
     if (evalCacheWeights != activeWeightsGeneration) {
         evalCacheWeights = activeWeightsGeneration;
         std::fill(evalCache, evalCache + EVAL_CACHE_ENTRIES, EvalCacheEntry{});
@@ -45,6 +55,7 @@ void Searcher::prepareSearch() {
 
 void Searcher::startClock(std::int64_t limitMicroseconds, std::int64_t extraMicroseconds) {
     startTime = now();
+    softLength.store(0);
     if (limitMicroseconds != 0)
         setTimelimit(long(limitMicroseconds));
     else
@@ -126,8 +137,13 @@ void Searcher::iterate(int maxDepth, bool timed, ThinkingCallback report, std::o
     if (several) rootLines->count = 0;
 
     int prev = staticScore();
+    nodeEvals[p] = board->isInCheck(board->sideToMove) ? NO_EVAL : prev;
     int lastDepth = maxDepth;
+    Move lastBest = NO_MOVE;
+    int stableIterations = 0;
     for (int d = 1; d <= lastDepth; d++) {
+        const std::uint64_t iterationStart = nodes;
+        bestMoveNodes = 0;
         if (timed) timeLimitActive.store(d != 1);
         const int cap = MATE_SCORE - p - d;
         int alpha = p - MATE_SCORE + d;
@@ -170,6 +186,13 @@ void Searcher::iterate(int maxDepth, bool timed, ThinkingCallback report, std::o
             }
         }
         if ((d != 1 && aborted.load()) || alpha >= cap) break;
+        if (list[0] == lastBest) {
+            stableIterations++;
+        } else {
+            lastBest = list[0];
+            stableIterations = 0;
+        }
+        if (softLimitReached(stableIterations, nodes - iterationStart)) break;
 
         // Drop the illegal moves, keeping the order of the others.
         int kept = 0;
@@ -186,6 +209,19 @@ void Searcher::iterate(int maxDepth, bool timed, ThinkingCallback report, std::o
         prev = scores[0];
     }
     rootMoveCount = n;
+}
+
+bool Searcher::softLimitReached(int stableIterations, std::uint64_t iterationNodes) const {
+    const std::int64_t length = softLength.load();
+    if (length == 0 || !timeLimitActive.load()) return false;
+    const SearchParams& sp = searchParams;
+    // Permille of the soft limit: more for a best move that keeps changing or takes few of the nodes.
+    std::int64_t scale = 1000 + sp.timeStabilityPermille * (2 - std::min(stableIterations, 4)) / 2;
+    if (iterationNodes > 0) {
+        const std::int64_t share = std::int64_t(std::min<std::uint64_t>(bestMoveNodes * 1000 / iterationNodes, 1000));
+        scale = scale * (1000 + sp.timeNodeSharePermille * (500 - share) / 500) / 1000;
+    }
+    return (now() - softStart.load()) * 1000 >= length * scale;
 }
 
 int Searcher::searchRootLine(int line, int d, int n, int prev, int& lastDepth, ThinkingCallback report,
@@ -212,6 +248,7 @@ int Searcher::searchRootLine(int line, int d, int n, int prev, int& lastDepth, T
             continue;
         }
 
+        const std::uint64_t nodesBefore = nodes;
         bool newBest = false;
         int bound = BOUND_EXACT; // of the score m holds: a failure cut short leaves a bound
         if (d == 1) {
@@ -276,6 +313,7 @@ int Searcher::searchRootLine(int line, int d, int n, int prev, int& lastDepth, T
         }
         b.undoMove(m);
         evaluator->undoMove(m);
+        if (i == line || newBest) bestMoveNodes = nodes - nodesBefore;
 
         if (trace) {
             if (scores[i] == ILLEGAL_ROOT_SCORE) {

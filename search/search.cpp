@@ -105,16 +105,42 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
     if (inCheck) depth = std::max(depth + sp.checkExtension, ONE_PLY);
     // Below one ply the probe above was one at depth 0 already: out of check the quiescence search
     // goes on from its stand pat.
-    if (depth <= ONE_PLY - 1)
-        return inCheck ? quiescenceSearch(alpha, beta, bestMove, cutNode)
-                       : quiescenceNotInCheck(alpha, beta, bestMove, cutNode);
-    if (beta - alpha >= 2) depth += sp.pvExtension;
+    if (depth <= ONE_PLY - 1) return quiescenceNotInCheck(alpha, beta, bestMove, cutNode);
+    const bool pvNode = beta - alpha >= 2;
+    if (pvNode) depth += sp.pvExtension;
+
+    // The static evaluation up front, when a pruning rule of the parameter set needs it, and whether
+    // it improves on the side's two plies ago (taken as improving when that one is not known).
+    bool evalKnown = false;
+    int staticEval = 0;
+    bool improving = true;
+    if ((sp.rfpMaxDepth | sp.nullMoveEvalGate | sp.lmpMaxDepth | sp.lmrLogDivisor | sp.seeMaxDepth) != 0) {
+        if (inCheck) {
+            nodeEvals[p] = NO_EVAL;
+        } else {
+            staticEval = staticScore();
+            evalKnown = true;
+            nodeEvals[p] = staticEval;
+            if (h >= 2 && nodeEvals[p - 2] != NO_EVAL) improving = staticEval > nodeEvals[p - 2];
+        }
+    }
+    const bool scoresNormal = beta < MATE_THRESHOLD && alpha > -MATE_THRESHOLD;
+
+    // Reverse futility pruning.
+    if (depth <= sp.rfpMaxDepth && !pvNode && evalKnown && scoresNormal &&
+        staticEval - sp.rfpMarginPerPly * (depth - (improving ? ONE_PLY : 0)) / ONE_PLY >= beta)
+        return beta;
 
     // Null move.
-    if (depth >= sp.nullMoveMinDepth && !inCheck && hasSliders(b, side)) {
+    if (depth >= sp.nullMoveMinDepth && !inCheck && hasSliders(b, side) &&
+        (sp.nullMoveEvalGate == 0 || (!pvNode && evalKnown && staticEval >= beta))) {
+        int reduction = sp.nullMoveReduction;
+        if (sp.nullMoveDepthDivisor > 0) reduction += depth / sp.nullMoveDepthDivisor;
+        if (sp.nullMoveEvalDivisor > 0 && evalKnown && staticEval > beta)
+            reduction += ONE_PLY * std::min((staticEval - beta) / sp.nullMoveEvalDivisor, 3);
         b.makeNullMove();
         pvTable[h + 1][h] = NULL_MOVE;
-        int s = -search(-beta, -beta + 1, std::max(depth - sp.nullMoveReduction, 0), nullptr, cutNode);
+        int s = -search(-beta, -beta + 1, std::max(depth - reduction, 0), nullptr, cutNode);
         b.undoNullMove();
         if (aborted.load(std::memory_order_relaxed)) return 0;
         if (s >= beta) {
@@ -125,6 +151,13 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
         clearPvRow(pvTable, h + 1, h);
     }
 
+    // Late move pruning and exchange pruning limits of this node.
+    const int plies = depth / ONE_PLY;
+    const int lmpMoves = depth <= sp.lmpMaxDepth && !pvNode && !inCheck
+                             ? (sp.lmpBase + plies * plies) * (improving ? 2 : 1) / 2
+                             : MAX_MOVES + 1;
+    const bool seePruning = depth <= sp.seeMaxDepth && !inCheck;
+
     // Move loop.
     MoveOrder order(*this, hashMove, alpha, beta, depth, cutNode);
     Move* list = moveLists[p];
@@ -132,8 +165,6 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
     int bestIndex = 0;
     bool searchedOne = false;
     int i = -1, j = -1;
-    bool evalKnown = false;
-    int staticEval = 0;
     std::uint64_t firstSuccess = 0, firstTried = 0;
     MoveType type;
     Move m;
@@ -144,6 +175,20 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
         if (!searchedOne) {
             firstSuccess = historySuccess[hm];
             firstTried = historyTried[hm];
+        } else if (best > -MATE_THRESHOLD) {
+            // Late quiet moves, and moves that lose material by exchange, are not searched near the
+            // leaves. The quiet moves come last: once one is too late, so are all that follow.
+            if (type == QUIET_MOVE && j + 1 >= lmpMoves) break;
+            if (seePruning) {
+                if (type == QUIET_MOVE && sp.seeQuietMargin > 0) {
+                    int value;
+                    getSeeVals(&value, &m, 1);
+                    if (value < -sp.seeQuietMargin * plies * plies) continue;
+                } else if (type == BAD_CAPTURE && sp.seeCaptureMargin > 0 &&
+                           order.seeValues[order.current] < -sp.seeCaptureMargin * plies) {
+                    continue;
+                }
+            }
         }
         // The evaluator follows only a move that is searched: legality, the check test and futility
         // need the board alone.
@@ -195,8 +240,16 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                 std::uint64_t r =
                     (historyTried[hm] * std::uint64_t(sp.lmrTriedScale) + std::uint64_t(sp.lmrBase)) *
                     (firstSuccess + offset) / ((firstTried + offset) * (historySuccess[hm] + offset) + 1);
-                const std::uint64_t maxR = std::uint64_t(depth / 2 - 16);
-                r = std::min(r, maxR);
+                if (sp.lmrLogDivisor > 0) {
+                    // The logarithmic reduction, adjusted by the node and by the history counters'.
+                    int logR = lmrReductions[std::min(plies, 63)][std::min(j + 1, 63)] +
+                               (improving ? 0 : ONE_PLY) - (pvNode ? ONE_PLY : 0) +
+                               int(std::min<std::uint64_t>(r, 4 * ONE_PLY)) * sp.lmrHistoryPercent / 100;
+                    r = std::uint64_t(std::clamp(logR, 0, depth - 2 * ONE_PLY));
+                } else {
+                    const std::uint64_t maxR = std::uint64_t(depth / 2 - 16);
+                    r = std::min(r, maxR);
+                }
                 if (r != 0) {
                     reduced = true;
                     lmrTried++;

@@ -1,5 +1,10 @@
 #include "search/searchparams.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
 SearchParams searchParams;
 const SearchParams BUILTIN_SEARCH_PARAMS;
 
@@ -20,5 +25,61 @@ const SearchParamInfo SEARCH_PARAM_LIST[] = {
     {"ASPIRATION_WIDTH2", offsetof(SearchParams, aspirationWidth2), 1, 100000},
     {"TIME_MOVES_TO_GO", offsetof(SearchParams, timeMovesToGo), 1, 1000},
     {"TIME_INCREMENT_PERMILLE", offsetof(SearchParams, timeIncrementPermille), 0, 1000},
+    {"TIME_SOFT_PERMILLE", offsetof(SearchParams, timeSoftPermille), 0, 5000},
+    {"TIME_HARD_PERMILLE", offsetof(SearchParams, timeHardPermille), 0, 10000},
+    {"TIME_STABILITY_PERMILLE", offsetof(SearchParams, timeStabilityPermille), 0, 900},
+    {"TIME_NODE_SHARE_PERMILLE", offsetof(SearchParams, timeNodeSharePermille), 0, 900},
+    {"RFP_MAX_DEPTH", offsetof(SearchParams, rfpMaxDepth), 0, 1000},
+    {"RFP_MARGIN_PER_PLY", offsetof(SearchParams, rfpMarginPerPly), 0, 5000},
+    {"NULL_MOVE_EVAL_GATE", offsetof(SearchParams, nullMoveEvalGate), 0, 1},
+    {"NULL_MOVE_DEPTH_DIVISOR", offsetof(SearchParams, nullMoveDepthDivisor), 0, 100},
+    {"NULL_MOVE_EVAL_DIVISOR", offsetof(SearchParams, nullMoveEvalDivisor), 0, 5000},
+    {"LMP_MAX_DEPTH", offsetof(SearchParams, lmpMaxDepth), 0, 1000},
+    {"LMP_BASE", offsetof(SearchParams, lmpBase), 0, 100},
+    {"LMR_LOG_BASE", offsetof(SearchParams, lmrLogBase), 0, 1000},
+    {"LMR_LOG_DIVISOR", offsetof(SearchParams, lmrLogDivisor), 0, 10000},
+    {"LMR_HISTORY_PERCENT", offsetof(SearchParams, lmrHistoryPercent), 0, 1000},
+    {"SEE_MAX_DEPTH", offsetof(SearchParams, seeMaxDepth), 0, 1000},
+    {"SEE_QUIET_MARGIN", offsetof(SearchParams, seeQuietMargin), 0, 5000},
+    {"SEE_CAPTURE_MARGIN", offsetof(SearchParams, seeCaptureMargin), 0, 5000},
 };
 const int SEARCH_PARAM_LIST_SIZE = sizeof(SEARCH_PARAM_LIST) / sizeof(SEARCH_PARAM_LIST[0]);
+
+bool loadSearchParams(const char* text, std::string& error) {
+    SearchParams loaded = searchParams;
+    int lineNumber = 0;
+    for (const char* line = text; line && *line;) {
+        lineNumber++;
+        const char* end = std::strchr(line, '\n');
+        std::string content(line, end ? std::size_t(end - line) : std::strlen(line));
+        line = end ? end + 1 : nullptr;
+        const std::size_t hash = content.find('#');
+        if (hash != std::string::npos) content.erase(hash);
+        char name[64], value[64], rest[2];
+        const int fields = std::sscanf(content.c_str(), "%63s %63s %1s", name, value, rest);
+        if (fields <= 0) continue; // blank or comment only
+        const std::string where = "line " + std::to_string(lineNumber) + ": ";
+        if (fields != 2) {
+            error = where + "expected NAME value";
+            return false;
+        }
+        const SearchParamInfo* info = nullptr;
+        for (int k = 0; k < SEARCH_PARAM_LIST_SIZE; k++)
+            if (std::strcmp(SEARCH_PARAM_LIST[k].name, name) == 0) info = &SEARCH_PARAM_LIST[k];
+        if (!info) {
+            error = where + "unknown parameter " + name;
+            return false;
+        }
+        char* stop = nullptr;
+        errno = 0;
+        const long v = std::strtol(value, &stop, 10);
+        if (*stop != '\0' || errno != 0 || v < info->min || v > info->max) {
+            error = where + name + " needs a whole number from " + std::to_string(info->min) + " to " +
+                    std::to_string(info->max);
+            return false;
+        }
+        searchParamValue(loaded, *info) = int(v);
+    }
+    searchParams = loaded;
+    return true;
+}
