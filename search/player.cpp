@@ -92,7 +92,8 @@ void Player::computeTimeLimits(std::int64_t& limit, std::int64_t& extra, std::in
         // hard share of it, within the allotment and its extra time.
         const std::int64_t room = limit + extra;
         *soft = std::max<std::int64_t>(raw * sp.timeSoftPermille / 1000 - overhead, 1);
-        if (sp.timeHardPermille > 0) limit = std::max<std::int64_t>(std::min(raw * sp.timeHardPermille / 1000, room), 1);
+        if (sp.timeHardPermille > 0)
+            limit = std::max<std::int64_t>(std::min(raw * sp.timeHardPermille / 1000, room), 1);
         extra = room - limit;
     }
     if (overhead > 0) limit = std::max<std::int64_t>(limit - overhead, 1);
@@ -235,7 +236,9 @@ void Player::thinkerThreadFunction(long limit, long extra) {
         s.startClock(timeLimit, extra);
     };
     prepare(limit);
-    if (limit != 0) s.setSoftLimit(turnSoftLimit.load() - (monotonicMicroseconds() - turnStart.load()));
+    if (limit != 0 && turnSoftLimit.load() > 0)
+        s.setSoftLimit(
+            std::max<std::int64_t>(turnSoftLimit.load() - (monotonicMicroseconds() - turnStart.load()), 1));
     // A move-now request that came before the preparation, which cleared the abort flag: the time is
     // up at once, so the first iteration (which the clock never cuts short) is the last.
     if (moveNowPending.exchange(false)) {

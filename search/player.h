@@ -88,7 +88,7 @@ class Player {
     std::vector<Move> playedMoves;           // every move made on board through the player (under mutex)
     std::thread thinkerThread;
     ShowThinkingFunction showThinkingCallback;
-    std::atomic<std::int64_t> turnStart{0}; // monotonicMicroseconds() of the last startMyTurn
+    std::atomic<std::int64_t> turnStart{0};     // monotonicMicroseconds() of the last startMyTurn
     std::atomic<std::int64_t> turnSoftLimit{0}; // the soft limit startMyTurn computed
     std::mutex mutex;
     SendMoveFunction sendMoveCallback;

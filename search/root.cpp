@@ -39,13 +39,15 @@ void Searcher::prepareSearch() {
     rootPly = board->ply;
     reportLine = 0;
     const SearchParams& sp = searchParams;
-    if (sp.lmrLogDivisor > 0 && (lmrReductionsFor[0] != sp.lmrLogBase || lmrReductionsFor[1] != sp.lmrLogDivisor)) {
+    if (sp.lmrLogDivisor > 0 &&
+        (lmrReductionsFor[0] != sp.lmrLogBase || lmrReductionsFor[1] != sp.lmrLogDivisor)) {
         lmrReductionsFor[0] = sp.lmrLogBase;
         lmrReductionsFor[1] = sp.lmrLogDivisor;
         for (int d = 1; d < 64; d++)
             for (int m = 1; m < 64; m++)
-                lmrReductions[d][m] = int(16 * (sp.lmrLogBase / 100.0 +
-                                                std::log(double(d)) * std::log(double(m)) * 100.0 / sp.lmrLogDivisor));
+                lmrReductions[d][m] =
+                    int(16 * (sp.lmrLogBase / 100.0 +
+                              std::log(double(d)) * std::log(double(m)) * 100.0 / sp.lmrLogDivisor));
     }
     if (evalCacheWeights != activeWeightsGeneration) {
         evalCacheWeights = activeWeightsGeneration;
@@ -218,7 +220,8 @@ bool Searcher::softLimitReached(int stableIterations, std::uint64_t iterationNod
     // Permille of the soft limit: more for a best move that keeps changing or takes few of the nodes.
     std::int64_t scale = 1000 + sp.timeStabilityPermille * (2 - std::min(stableIterations, 4)) / 2;
     if (iterationNodes > 0) {
-        const std::int64_t share = std::int64_t(std::min<std::uint64_t>(bestMoveNodes * 1000 / iterationNodes, 1000));
+        const std::int64_t share =
+            std::int64_t(std::min<std::uint64_t>(bestMoveNodes * 1000 / iterationNodes, 1000));
         scale = scale * (1000 + sp.timeNodeSharePermille * (500 - share) / 500) / 1000;
     }
     return (now() - softStart.load()) * 1000 >= length * scale;

@@ -49,7 +49,8 @@ void Searcher::allocateRows() {
     pvTable = allocateZeroed<PvRow>(MAX_SEARCH_PLY);
     evalCache = allocateZeroed<EvalCacheEntry>(EVAL_CACHE_ENTRIES);
     // Out of memory while the engine is being built ends the program, as a failed new does.
-    if (!moveLists || !seeValues || !killers || !historySuccess || !historyTried || !nodeEvals || !lmrReductions || !pvTable || !evalCache)
+    if (!moveLists || !seeValues || !killers || !historySuccess || !historyTried || !nodeEvals ||
+        !lmrReductions || !pvTable || !evalCache)
         throw std::bad_alloc();
 }
 
