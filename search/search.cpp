@@ -176,11 +176,12 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
             firstSuccess = historySuccess[hm];
             firstTried = historyTried[hm];
         } else if (best > -MATE_THRESHOLD) {
-            // Late quiet moves, and moves that lose material by exchange, are not searched near the
-            // leaves. The quiet moves come last: once one is too late, so are all that follow.
-            if (type == QUIET_MOVE && j + 1 >= lmpMoves) break;
+            // Late quiet moves (not promotions), and moves that lose material by exchange, are not
+            // searched near the leaves.
+            const bool quiet = type == QUIET_MOVE && movePromotion(m) == 0;
+            if (quiet && j + 1 >= lmpMoves) continue;
             if (seePruning) {
-                if (type == QUIET_MOVE && sp.seeQuietMargin > 0) {
+                if (quiet && sp.seeQuietMargin > 0) {
                     int value;
                     getSeeVals(&value, &m, 1);
                     if (value < -sp.seeQuietMargin * plies * plies) continue;
