@@ -674,16 +674,17 @@ void go(const std::vector<Word>& words) {
         player.movesPerSession = std::uint32_t(movesToGo);
         player.movesPlayed = 0;
         player.fixedTimePerMove = false;
-        player.computeTimeLimits(limit, extra);
+        player.computeTimeLimits(limit, extra, &request.softTime);
     }
     if (hasMoveTime) {
         const std::int64_t fixed = std::max<std::int64_t>(moveTime * 1000 - player.moveOverhead, 1);
         if (limit == 0 || fixed < limit) {
             limit = fixed;
             extra = 0;
+            request.softTime = 0;
         }
     }
-    if (infinite) limit = extra = 0;
+    if (infinite) limit = extra = request.softTime = 0;
     request.hold = infinite || ponder;
     ponderSearch = ponder;
     searchAnswered = false;

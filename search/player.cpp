@@ -6,6 +6,7 @@
 
 #include "eval/evaluator.h"
 #include "search/searcher.h"
+#include "search/searchparams.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ Player::Player(Board& board, Evaluator& evaluator, Tablebase& tablebase, Opening
 
 Player::~Player() { forceStopThinking(); }
 
-void Player::computeTimeLimits(std::int64_t& limit, std::int64_t& extra) const {
+void Player::computeTimeLimits(std::int64_t& limit, std::int64_t& extra, std::int64_t* soft) const {
+    if (soft) *soft = 0;
     const std::int64_t inc = increment.load();
     const std::int64_t overhead = moveOverhead.load();
     if (fixedTimePerMove.load()) {
@@ -68,15 +70,27 @@ void Player::computeTimeLimits(std::int64_t& limit, std::int64_t& extra) const {
         extra = 0;
         return;
     }
-    std::int64_t movesToGo = 41;
+    const std::int64_t horizon = searchParams.timeMovesToGo;
+    std::int64_t movesToGo = horizon;
     const std::uint32_t session = movesPerSession.load();
     if (session != 0) {
         const std::int64_t remaining = session - movesPlayed.load() % session;
-        movesToGo = remaining <= 39 ? remaining + 1 : 41;
+        movesToGo = remaining + 1 < horizon ? remaining + 1 : horizon;
     }
-    const std::int64_t raw = std::max<std::int64_t>(t - inc, 0) / movesToGo + inc * 9 / 10;
+    const std::int64_t raw =
+        std::max<std::int64_t>(t - inc, 0) / movesToGo + inc * searchParams.timeIncrementPermille / 1000;
     limit = raw <= 0 ? 1 : raw;
     extra = t > EXTRA_TIME_CLOCK_MAX ? 0 : std::max<std::int64_t>(0, std::min(2 * raw, (t >> 1) - raw));
+    const SearchParams& sp = searchParams;
+    if (sp.timeSoftPermille > 0 && soft) {
+        // No iteration starts past the soft share of the allotment; the search is cut off at the
+        // hard share of it, within the allotment and its extra time.
+        const std::int64_t room = limit + extra;
+        *soft = std::max<std::int64_t>(raw * sp.timeSoftPermille / 1000 - overhead, 1);
+        if (sp.timeHardPermille > 0)
+            limit = std::max<std::int64_t>(std::min(raw * sp.timeHardPermille / 1000, room), 1);
+        extra = room - limit;
+    }
     if (overhead > 0) limit = std::max<std::int64_t>(limit - overhead, 1);
 }
 
@@ -87,9 +101,10 @@ bool Player::ponderHit(Move move) {
     int s = STATE_PONDERING;
     if (!state.compare_exchange_strong(s, STATE_THINKING)) return false;
     turnStart = monotonicMicroseconds();
-    std::int64_t limit, extra;
-    computeTimeLimits(limit, extra);
+    std::int64_t limit, extra, soft;
+    computeTimeLimits(limit, extra, &soft);
     searcher->setTimelimit(asLong(limit)); // read by the thread at its next poll
+    searcher->setSoftLimit(soft);
     return true;
 }
 
@@ -104,8 +119,9 @@ void Player::startMyTurn() {
         forceStopThinking(); // never join a thread that is still searching
     }
     turnStart = monotonicMicroseconds();
-    std::int64_t limit, extra;
-    computeTimeLimits(limit, extra);
+    std::int64_t limit, extra, soft;
+    computeTimeLimits(limit, extra, &soft);
+    turnSoftLimit = soft;
     if (thinkerThread.joinable()) thinkerThread.join();
     moveNowPending = false;
     state = STATE_THINKING;
@@ -186,6 +202,9 @@ void Player::thinkerThreadFunction(long limit, long extra) {
         s.prepare(limits);
     };
     prepare(limit);
+    if (limit != 0 && turnSoftLimit.load() > 0)
+        s.setSoftLimit(
+            std::max<std::int64_t>(turnSoftLimit.load() - (monotonicMicroseconds() - turnStart.load()), 1));
     // A move-now request that came before the preparation, which cleared the abort flag: the time is
     // up at once, so the first iteration (which the clock never cuts short) is the last.
     if (moveNowPending.exchange(false)) {
@@ -284,6 +303,7 @@ void Player::startSearch(const SearchRequest& request, std::int64_t limit, std::
     limits.rootMoves = searchRequest.rootMoves; // the copy that lives as long as the search
     limits.useBook = request.useBook && request.rootMoves.empty();
     searcher->prepare(limits);
+    if (limits.time != 0) searcher->setSoftLimit(request.softTime);
 
     state = STATE_THINKING;
     thinkerThread = std::thread(&Player::searchThreadFunction, this);
@@ -294,6 +314,8 @@ void Player::releaseSearch() {
     if (heldLimit > 0) {
         const std::int64_t left = heldLimit - (monotonicMicroseconds() - searchStart);
         searcher->setTimelimit(asLong(std::max<std::int64_t>(left, 1))); // read at the next poll
+        if (searchRequest.softTime > 0)
+            searcher->setSoftLimit(std::max<std::int64_t>(searchRequest.softTime - (heldLimit - left), 1));
     }
     releaseHold();
 }

@@ -45,6 +45,8 @@ class SearchRequest {
     // The answer waits until releaseSearch or stopSearch: a ponder or an infinite search. The clock
     // does not run before releaseSearch.
     bool hold = false;
+    // Microseconds from the start (or the release) after which no iteration starts; 0: none.
+    std::int64_t softTime = 0;
 };
 
 // True when m is one of the legal moves of the side to move (the board is left as it was).
@@ -85,6 +87,7 @@ class Player {
     std::thread thinkerThread;
     ThinkingCallback showThinkingCallback;
     std::atomic<std::int64_t> turnStart{0}; // monotonicMicroseconds() of the last startMyTurn
+    std::atomic<std::int64_t> turnSoftLimit{0}; // the soft limit startMyTurn computed
     std::mutex mutex;
     SendMoveFunction sendMoveCallback;
     SendGameOverFunction sendGameOverCallback;
@@ -101,8 +104,9 @@ class Player {
     // reply is taken as played: the ponder search becomes the real one (or, if it has just ended by
     // itself, the reply is made again and a new search starts).
     void startMyTurn();
-    // The time limit and the extra time startMyTurn would use now, in microseconds.
-    void computeTimeLimits(std::int64_t& limit, std::int64_t& extra) const;
+    // The time limit and the extra time startMyTurn would use now, in microseconds, and the soft
+    // limit (0: none) when the parameter set asks for one.
+    void computeTimeLimits(std::int64_t& limit, std::int64_t& extra, std::int64_t* soft = nullptr) const;
     // The opponent played `move`. If the engine is pondering on it, claims the hit: the running
     // search becomes the engine's own (state THINKING, deadline set) and can no longer end as a
     // ponder search; true. Otherwise nothing changes and false: a ponder search may be ending and

@@ -1,6 +1,7 @@
 // The root of a search: preparation, the clock, the root list, the tablebase shortcut and the
 // iterative deepening with aspiration windows that both the thinking thread and the console run.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ostream>
 
@@ -12,6 +13,7 @@
 #include "search/multipv.h"
 #include "search/pvtable.h"
 #include "search/searcher.h"
+#include "search/searchparams.h"
 #include "search/threads.h"
 
 void Searcher::notePvRows() { pvRowsWritten = std::max(pvRowsWritten, maxPly - rootPly + 2); }
@@ -38,6 +40,17 @@ void Searcher::prepareSearch() {
     hashGeneration = (hashGeneration + 1) % 16;
     hashTableUsed = true;
     rootPly = board->ply;
+    const SearchParams& sp = searchParams;
+    if (sp.lmrLogDivisor > 0 &&
+        (lmrReductionsFor[0] != sp.lmrLogBase || lmrReductionsFor[1] != sp.lmrLogDivisor)) {
+        lmrReductionsFor[0] = sp.lmrLogBase;
+        lmrReductionsFor[1] = sp.lmrLogDivisor;
+        for (int d = 1; d < 64; d++)
+            for (int m = 1; m < 64; m++)
+                lmrReductions[d][m] =
+                    int(16 * (sp.lmrLogBase / 100.0 +
+                              std::log(double(d)) * std::log(double(m)) * 100.0 / sp.lmrLogDivisor));
+    }
     if (evalCacheWeights != activeWeightsGeneration) {
         evalCacheWeights = activeWeightsGeneration;
         std::fill(evalCache, evalCache + EVAL_CACHE_ENTRIES, EvalCacheEntry{});
@@ -46,6 +59,7 @@ void Searcher::prepareSearch() {
 
 void Searcher::startClock(std::int64_t limitMicroseconds, std::int64_t extraMicroseconds) {
     startTime = now();
+    softLength.store(0);
     if (limitMicroseconds != 0)
         setTimelimit(long(limitMicroseconds));
     else
@@ -130,8 +144,13 @@ void Searcher::iterate(const SearchReport& report) {
     if (several) rootLines->count = 0;
 
     int prev = staticScore();
+    nodeEvals[p] = board->isInCheck(board->sideToMove) ? NO_EVAL : prev;
     int lastDepth = maxDepth;
+    Move lastBest = NO_MOVE;
+    int stableIterations = 0;
     for (int d = 1; d <= lastDepth; d++) {
+        const std::uint64_t iterationStart = nodes;
+        bestMoveNodes = 0;
         if (timed) timeLimitActive.store(d != 1);
         const int cap = MATE_SCORE - p - d;
         int alpha = p - MATE_SCORE + d;
@@ -172,6 +191,13 @@ void Searcher::iterate(const SearchReport& report) {
             }
         }
         if ((d != 1 && aborted.load()) || alpha >= cap) break;
+        if (list[0] == lastBest) {
+            stableIterations++;
+        } else {
+            lastBest = list[0];
+            stableIterations = 0;
+        }
+        if (softLimitReached(stableIterations, nodes - iterationStart)) break;
 
         // Drop the illegal moves, keeping the order of the others.
         int kept = 0;
@@ -188,6 +214,20 @@ void Searcher::iterate(const SearchReport& report) {
         prev = scores[0];
     }
     rootMoveCount = n;
+}
+
+bool Searcher::softLimitReached(int stableIterations, std::uint64_t iterationNodes) const {
+    const std::int64_t length = softLength.load();
+    if (length == 0 || !timeLimitActive.load()) return false;
+    const SearchParams& sp = searchParams;
+    // Permille of the soft limit: more for a best move that keeps changing or takes few of the nodes.
+    std::int64_t scale = 1000 + sp.timeStabilityPermille * (2 - std::min(stableIterations, 4)) / 2;
+    if (iterationNodes > 0) {
+        const std::int64_t share =
+            std::int64_t(std::min<std::uint64_t>(bestMoveNodes * 1000 / iterationNodes, 1000));
+        scale = scale * (1000 + sp.timeNodeSharePermille * (500 - share) / 500) / 1000;
+    }
+    return (now() - softStart.load()) * 1000 >= length * scale;
 }
 
 int Searcher::searchRootLine(int line, int d, int n, int prev, int& lastDepth, const SearchReport& report) {
@@ -214,21 +254,24 @@ int Searcher::searchRootLine(int line, int d, int n, int prev, int& lastDepth, c
             continue;
         }
 
+        const std::uint64_t nodesBefore = nodes;
         bool newBest = false;
         int bound = BOUND_EXACT; // of the score m holds: a failure cut short leaves a bound
         if (d == 1) {
             // Every move gets an exact score in the full window.
             scores[i] = -search(alpha, cap, extraDepth * 16, nullptr, false);
         } else {
-            int lowerWidth = ASP_DIFF[0], lowerFails = 0, upperFails = 0;
+            // The window's widths: the first, after one failure, after two (unbounded).
+            const int widths[3] = {searchParams.aspirationWidth, searchParams.aspirationWidth2, 1000000};
+            int lowerWidth = widths[0], lowerFails = 0, upperFails = 0;
             for (;;) {
                 const int lower = std::max(prev - lowerWidth, alpha);
                 int upper;
                 if (prev > alpha)
-                    upper = std::min(prev + ASP_DIFF[0], cap);
+                    upper = std::min(prev + widths[0], cap);
                 else
                     upper =
-                        std::min(alpha + (upperFails == 0 ? 1 : ASP_DIFF[std::min(upperFails, 3) - 1]), cap);
+                        std::min(alpha + (upperFails == 0 ? 1 : widths[std::min(upperFails, 3) - 1]), cap);
                 if (trace) *trace << " Aspiration search " << lower << ':' << upper << std::flush;
                 const int s = -search(-upper, -lower, (d - 1 + extraDepth) * 16, nullptr, false);
                 if (s <= lower && i == 0 && timeLimitActive.load()) {
@@ -248,7 +291,7 @@ int Searcher::searchRootLine(int line, int d, int n, int prev, int& lastDepth, c
                 if (s <= lower && lower > alpha) {
                     bound = BOUND_UPPER;
                     lowerFails++;
-                    lowerWidth = ASP_DIFF[std::min(lowerFails, 2)];
+                    lowerWidth = widths[std::min(lowerFails, 2)];
                     continue;
                 }
                 if (s >= upper && upper < cap) {
@@ -276,6 +319,7 @@ int Searcher::searchRootLine(int line, int d, int n, int prev, int& lastDepth, c
         }
         b.undoMove(m);
         evaluator->undoMove(m);
+        if (i == line || newBest) bestMoveNodes = nodes - nodesBefore;
 
         if (trace) {
             if (scores[i] == ILLEGAL_ROOT_SCORE) {

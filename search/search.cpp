@@ -9,16 +9,10 @@
 #include "knowledge/tablebase.h"
 #include "search/pvtable.h"
 #include "search/searcher.h"
+#include "search/searchparams.h"
 
 namespace {
 constexpr int ONE_PLY = 16;
-constexpr int NULL_MOVE_MIN_DEPTH = 32;
-constexpr int NULL_MOVE_REDUCTION = 64;
-constexpr int FUTILITY_MAX_DEPTH = 79;
-constexpr int FUTILITY_MARGIN_PER_PLY = 150;
-constexpr int LMR_MIN_DEPTH = 32;
-constexpr int LMR_MIN_LEGAL_MOVES = 4;
-constexpr int PV_EXTENSION = 2;
 constexpr std::uint64_t HISTORY_AGING_MASK = 0xFFFF;
 
 // The side has a bishop, rook or queen (knights and pawns do not count for the null move).
@@ -54,6 +48,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
     }
     const int h = p - rootPly;
     const int side = b.sideToMove;
+    const SearchParams& sp = searchParams;
 
     if (p > maxPly) maxPly = p;
 
@@ -104,21 +99,48 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
         if (probeTablebaseInSearch(&tbScore)) return side == WHITE ? tbScore : -tbScore;
     }
 
-    // Check extension, then the quiescence search at the horizon, then the PV extension.
+    // Check extension (a position in check is always searched a full ply: its evasions are never
+    // left to the quiescence search), then the quiescence search at the horizon, then the PV extension.
     const bool inCheck = b.isInCheck(side);
-    if (inCheck) depth += ONE_PLY;
+    if (inCheck) depth = std::max(depth + sp.checkExtension, ONE_PLY);
     // Below one ply the probe above was one at depth 0 already: out of check the quiescence search
     // goes on from its stand pat.
-    if (depth <= ONE_PLY - 1)
-        return inCheck ? quiescenceSearch(alpha, beta, bestMove, cutNode)
-                       : quiescenceNotInCheck(alpha, beta, bestMove, cutNode);
-    if (beta - alpha >= 2) depth += PV_EXTENSION;
+    if (depth <= ONE_PLY - 1) return quiescenceNotInCheck(alpha, beta, bestMove, cutNode);
+    const bool pvNode = beta - alpha >= 2;
+    if (pvNode) depth += sp.pvExtension;
+
+    // The static evaluation up front, when a pruning rule of the parameter set needs it, and whether
+    // it improves on the side's two plies ago (taken as improving when that one is not known).
+    bool evalKnown = false;
+    int staticEval = 0;
+    bool improving = true;
+    if ((sp.rfpMaxDepth | sp.nullMoveEvalGate | sp.lmpMaxDepth | sp.lmrLogDivisor | sp.seeMaxDepth) != 0) {
+        if (inCheck) {
+            nodeEvals[p] = NO_EVAL;
+        } else {
+            staticEval = staticScore();
+            evalKnown = true;
+            nodeEvals[p] = staticEval;
+            if (h >= 2 && nodeEvals[p - 2] != NO_EVAL) improving = staticEval > nodeEvals[p - 2];
+        }
+    }
+    const bool scoresNormal = beta < MATE_THRESHOLD && alpha > -MATE_THRESHOLD;
+
+    // Reverse futility pruning.
+    if (depth <= sp.rfpMaxDepth && !pvNode && evalKnown && scoresNormal &&
+        staticEval - sp.rfpMarginPerPly * (depth - (improving ? ONE_PLY : 0)) / ONE_PLY >= beta)
+        return beta;
 
     // Null move.
-    if (depth >= NULL_MOVE_MIN_DEPTH && !inCheck && hasSliders(b, side)) {
+    if (depth >= sp.nullMoveMinDepth && !inCheck && hasSliders(b, side) &&
+        (sp.nullMoveEvalGate == 0 || (!pvNode && evalKnown && staticEval >= beta))) {
+        int reduction = sp.nullMoveReduction;
+        if (sp.nullMoveDepthDivisor > 0) reduction += depth / sp.nullMoveDepthDivisor;
+        if (sp.nullMoveEvalDivisor > 0 && evalKnown && staticEval > beta)
+            reduction += ONE_PLY * std::min((staticEval - beta) / sp.nullMoveEvalDivisor, 3);
         b.makeNullMove();
         pvTable[h + 1][h] = NULL_MOVE;
-        int s = -search(-beta, -beta + 1, std::max(depth - NULL_MOVE_REDUCTION, 0), nullptr, cutNode);
+        int s = -search(-beta, -beta + 1, std::max(depth - reduction, 0), nullptr, cutNode);
         b.undoNullMove();
         if (aborted.load(std::memory_order_relaxed)) return 0;
         if (s >= beta) {
@@ -129,6 +151,13 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
         clearPvRow(pvTable, h + 1, h);
     }
 
+    // Late move pruning and exchange pruning limits of this node.
+    const int plies = depth / ONE_PLY;
+    const int lmpMoves = depth <= sp.lmpMaxDepth && !pvNode && !inCheck
+                             ? (sp.lmpBase + plies * plies) * (improving ? 2 : 1) / 2
+                             : MAX_MOVES + 1;
+    const bool seePruning = depth <= sp.seeMaxDepth && !inCheck;
+
     // Move loop.
     MoveOrder order(*this, hashMove, alpha, beta, depth, cutNode);
     Move* list = moveLists[p];
@@ -136,8 +165,6 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
     int bestIndex = 0;
     bool searchedOne = false;
     int i = -1, j = -1;
-    bool evalKnown = false;
-    int staticEval = 0;
     std::uint64_t firstSuccess = 0, firstTried = 0;
     MoveType type;
     Move m;
@@ -148,6 +175,21 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
         if (!searchedOne) {
             firstSuccess = historySuccess[hm];
             firstTried = historyTried[hm];
+        } else if (best > -MATE_THRESHOLD) {
+            // Late quiet moves (not promotions), and moves that lose material by exchange, are not
+            // searched near the leaves.
+            const bool quiet = type == QUIET_MOVE && movePromotion(m) == 0;
+            if (quiet && j + 1 >= lmpMoves) continue;
+            if (seePruning) {
+                if (quiet && sp.seeQuietMargin > 0) {
+                    int value;
+                    getSeeVals(&value, &m, 1);
+                    if (value < -sp.seeQuietMargin * plies * plies) continue;
+                } else if (type == BAD_CAPTURE && sp.seeCaptureMargin > 0 &&
+                           order.seeValues[order.current] < -sp.seeCaptureMargin * plies) {
+                    continue;
+                }
+            }
         }
         // The evaluator follows only a move that is searched: legality, the check test and futility
         // need the board alone.
@@ -167,7 +209,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
 
             // Futility pruning near the leaves. The static evaluation belongs to the position before
             // the move: the move is taken back to compute it the first time, and to prune.
-            if (!inCheck && searchedOne && type != HASH_MOVE && depth <= FUTILITY_MAX_DEPTH &&
+            if (!inCheck && searchedOne && type != HASH_MOVE && depth <= sp.futilityMaxDepth &&
                 !givesCheck()) {
                 bool undone = false;
                 if (!evalKnown) {
@@ -178,7 +220,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                 }
                 if (staticEval + PIECE_VALUES[pieceType(moveCaptured(m))] +
                         PIECE_VALUES[pieceType(movePromotion(m))] +
-                        depth * FUTILITY_MARGIN_PER_PLY / ONE_PLY <
+                        depth * sp.futilityMarginPerPly / ONE_PLY <
                     best) {
                     if (!undone) b.undoMove(m);
                     continue; // no search, no poll
@@ -193,12 +235,22 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
             int s = 0;
             bool reduced = false;
             // Late move reduction, driven by the history counters of this move and the first one.
-            if (depth >= LMR_MIN_DEPTH && j >= LMR_MIN_LEGAL_MOVES && moveCaptured(m) == 0 && !inCheck &&
+            if (depth >= sp.lmrMinDepth && j >= sp.lmrMinLegalMoves && moveCaptured(m) == 0 && !inCheck &&
                 type != KILLER_MOVE && !givesCheck()) {
-                std::uint64_t r = (historyTried[hm] * 8 + 800) * (firstSuccess + 100) /
-                                  ((firstTried + 100) * (historySuccess[hm] + 100) + 1);
-                const std::uint64_t maxR = std::uint64_t(depth / 2 - 16);
-                r = std::min(r, maxR);
+                const std::uint64_t offset = std::uint64_t(sp.lmrOffset);
+                std::uint64_t r =
+                    (historyTried[hm] * std::uint64_t(sp.lmrTriedScale) + std::uint64_t(sp.lmrBase)) *
+                    (firstSuccess + offset) / ((firstTried + offset) * (historySuccess[hm] + offset) + 1);
+                if (sp.lmrLogDivisor > 0) {
+                    // The logarithmic reduction, adjusted by the node and by the history counters'.
+                    int logR = lmrReductions[std::min(plies, 63)][std::min(j + 1, 63)] +
+                               (improving ? 0 : ONE_PLY) - (pvNode ? ONE_PLY : 0) +
+                               int(std::min<std::uint64_t>(r, 4 * ONE_PLY)) * sp.lmrHistoryPercent / 100;
+                    r = std::uint64_t(std::clamp(logR, 0, depth - 2 * ONE_PLY));
+                } else {
+                    const std::uint64_t maxR = std::uint64_t(depth / 2 - 16);
+                    r = std::min(r, maxR);
+                }
                 if (r != 0) {
                     reduced = true;
                     lmrTried++;

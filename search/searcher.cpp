@@ -28,6 +28,8 @@ Searcher::~Searcher() {
     releaseZeroed(killers);
     releaseZeroed(historySuccess);
     releaseZeroed(historyTried);
+    releaseZeroed(nodeEvals);
+    releaseZeroed(lmrReductions);
     releaseZeroed(pvTable);
     releaseZeroed(evalCache);
 }
@@ -42,10 +44,13 @@ void Searcher::allocateRows() {
     killers = allocateZeroed<KillerRow>(PLY_ROWS);
     historySuccess = allocateZeroed<std::uint64_t>(HISTORY_SIZE);
     historyTried = allocateZeroed<std::uint64_t>(HISTORY_SIZE);
+    nodeEvals = allocateZeroed<int>(PLY_ROWS);
+    lmrReductions = allocateZeroed<int[64]>(64);
     pvTable = allocateZeroed<PvRow>(MAX_SEARCH_PLY);
     evalCache = allocateZeroed<EvalCacheEntry>(EVAL_CACHE_ENTRIES);
     // Out of memory while the engine is being built ends the program, as a failed new does.
-    if (!moveLists || !seeValues || !killers || !historySuccess || !historyTried || !pvTable || !evalCache)
+    if (!moveLists || !seeValues || !killers || !historySuccess || !historyTried || !nodeEvals ||
+        !lmrReductions || !pvTable || !evalCache)
         throw std::bad_alloc();
 }
 

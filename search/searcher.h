@@ -39,10 +39,11 @@ struct EvalCacheEntry {
     int score;
 };
 
+constexpr int NO_EVAL = -1000000;
+
 constexpr int PIECE_VALUES_SEE[8] = {0, 100, 99900, 300, 0, 300, 500, 900};
 constexpr int PIECE_VALUES[8] = {0, 100, 99900, 300, 0, 300, 500, 1000};
 
-constexpr int ASP_DIFF[3] = {20, 150, 1000000};
 
 class Searcher {
   public:
@@ -73,6 +74,12 @@ class Searcher {
     Move (*killers)[2];
     std::uint64_t* historySuccess;
     std::uint64_t* historyTried;
+    // Static evaluations of the nodes on the path by game ply (NO_EVAL: in check or not computed),
+    // kept when a pruning rule of the parameter set needs them, and the logarithmic reductions by
+    // plies and legal moves (sixteenths of a ply) for the parameters they were made for.
+    int* nodeEvals;
+    int (*lmrReductions)[64];
+    int lmrReductionsFor[2] = {-1, -1};
 
     int rootPly = 0;
     int iidLevel = 0;                // above 0 while an internal iterative deepening search runs
@@ -93,6 +100,11 @@ class Searcher {
     std::atomic<std::int64_t> deadline{0};
     std::int64_t hardDeadline = 0;
     std::atomic<bool> timeLimitActive{false};
+    // The soft limit: no iteration starts once softLength nanoseconds (scaled by the best move's
+    // stability and share of nodes) have passed since softStart; 0: none.
+    std::atomic<std::int64_t> softStart{0};
+    std::atomic<std::int64_t> softLength{0};
+    std::uint64_t bestMoveNodes = 0; // nodes of the last iteration spent on its best move
     std::atomic<bool> timeUp{false};
     std::atomic<bool> aborted{false};
     // Limits a front end may add for one search (0: none): the search unwinds at the first clock
@@ -177,6 +189,7 @@ class Searcher {
     // Time control and statistics (timecontrol.cpp).
     static std::int64_t now(); // nanoseconds of the monotonic clock
     void setTimelimit(long microseconds);
+    void setSoftLimit(std::int64_t microseconds); // from now; 0: none
     void checkTimeout();
     // Looks at the clock every nodeMask + 1 nodes; true when the search must unwind.
     bool pollClock() {
@@ -236,6 +249,9 @@ class Searcher {
     void iterativeDeepening(const SearchReport& report);
     void reportRoot(int depth, int line, int bound, ThinkingCallback report);
     void iterate(const SearchReport& report);
+    // True when the soft limit forbids another iteration after one whose best move has stayed the
+    // same for stableIterations iterations and took bestMoveNodes of iterationNodes.
+    bool softLimitReached(int stableIterations, std::uint64_t iterationNodes) const;
     // One pass of an iteration at depth d over the root moves line..n-1 (the ones above are lines
     // found before), aspiring around prev: its best move ends in place `line`. Returns the pass's
     // alpha: the best score it found, or the lowest bound of the iteration when it found none.

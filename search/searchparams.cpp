@@ -1,5 +1,6 @@
 #include "search/searchparams.h"
 
+
 SearchParams searchParams;
 const SearchParams BUILTIN_SEARCH_PARAMS;
 
@@ -20,5 +21,22 @@ const SearchParamInfo SEARCH_PARAM_LIST[] = {
     {"ASPIRATION_WIDTH2", offsetof(SearchParams, aspirationWidth2), 1, 100000},
     {"TIME_MOVES_TO_GO", offsetof(SearchParams, timeMovesToGo), 1, 1000},
     {"TIME_INCREMENT_PERMILLE", offsetof(SearchParams, timeIncrementPermille), 0, 1000},
+    {"TIME_SOFT_PERMILLE", offsetof(SearchParams, timeSoftPermille), 0, 5000},
+    {"TIME_HARD_PERMILLE", offsetof(SearchParams, timeHardPermille), 0, 10000},
+    {"TIME_STABILITY_PERMILLE", offsetof(SearchParams, timeStabilityPermille), 0, 900},
+    {"TIME_NODE_SHARE_PERMILLE", offsetof(SearchParams, timeNodeSharePermille), 0, 900},
+    {"RFP_MAX_DEPTH", offsetof(SearchParams, rfpMaxDepth), 0, 1000},
+    {"RFP_MARGIN_PER_PLY", offsetof(SearchParams, rfpMarginPerPly), 0, 5000},
+    {"NULL_MOVE_EVAL_GATE", offsetof(SearchParams, nullMoveEvalGate), 0, 1},
+    {"NULL_MOVE_DEPTH_DIVISOR", offsetof(SearchParams, nullMoveDepthDivisor), 0, 100},
+    {"NULL_MOVE_EVAL_DIVISOR", offsetof(SearchParams, nullMoveEvalDivisor), 0, 5000},
+    {"LMP_MAX_DEPTH", offsetof(SearchParams, lmpMaxDepth), 0, 1000},
+    {"LMP_BASE", offsetof(SearchParams, lmpBase), 0, 100},
+    {"LMR_LOG_BASE", offsetof(SearchParams, lmrLogBase), 0, 1000},
+    {"LMR_LOG_DIVISOR", offsetof(SearchParams, lmrLogDivisor), 0, 10000},
+    {"LMR_HISTORY_PERCENT", offsetof(SearchParams, lmrHistoryPercent), 0, 1000},
+    {"SEE_MAX_DEPTH", offsetof(SearchParams, seeMaxDepth), 0, 1000},
+    {"SEE_QUIET_MARGIN", offsetof(SearchParams, seeQuietMargin), 0, 5000},
+    {"SEE_CAPTURE_MARGIN", offsetof(SearchParams, seeCaptureMargin), 0, 5000},
 };
 const int SEARCH_PARAM_LIST_SIZE = sizeof(SEARCH_PARAM_LIST) / sizeof(SEARCH_PARAM_LIST[0]);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 struct SearchParams {
     // Null move: tried from this depth on, searched this much shallower.
@@ -31,6 +32,45 @@ struct SearchParams {
     // thousandths) of the increment.
     int timeMovesToGo = 41;
     int timeIncrementPermille = 900;
+
+    // Everything below is off at 0: the classic search above is then unchanged.
+
+    // Soft and hard time limits: with timeSoftPermille, no iteration starts past that share (in
+    // thousandths) of the allotment, and the search is cut off at timeHardPermille of it (at most
+    // the allotment plus its extra time; 0: the allotment). The soft share is scaled up or down by
+    // the best move's stability (timeStabilityPermille: the change for an unsettled or a settled
+    // best move) and by its share of the iteration's nodes (timeNodeSharePermille: the change for
+    // a share of none or of all).
+    int timeSoftPermille = 0;
+    int timeHardPermille = 0;
+    int timeStabilityPermille = 0;
+    int timeNodeSharePermille = 0;
+    // Reverse futility pruning: a node that is neither a PV node nor in check, up to rfpMaxDepth,
+    // returns beta when its static evaluation less rfpMarginPerPly per ply (one ply less when the
+    // side's evaluation improves on two plies ago) reaches beta.
+    int rfpMaxDepth = 0;
+    int rfpMarginPerPly = 0;
+    // Null move conditions and reduction: with nullMoveEvalGate, only where the static evaluation
+    // reaches beta and never at PV nodes; the reduction grows by depth / nullMoveDepthDivisor and by a
+    // ply per nullMoveEvalDivisor of evaluation over beta (at most three plies).
+    int nullMoveEvalGate = 0;
+    int nullMoveDepthDivisor = 0;
+    int nullMoveEvalDivisor = 0;
+    // Late move pruning: up to lmpMaxDepth, at nodes neither PV nor in check, the quiet moves after
+    // (lmpBase + plies^2) / 2 legal moves (twice that when improving) are not searched.
+    int lmpMaxDepth = 0;
+    int lmpBase = 0;
+    // Logarithmic late move reductions: r = lmrLogBase / 100 + ln(plies) ln(moves) * 100 /
+    // lmrLogDivisor plies, a ply more when not improving, a ply less at PV nodes, plus
+    // lmrHistoryPercent of the history counters' own reduction (taken up to four plies).
+    int lmrLogBase = 0;
+    int lmrLogDivisor = 0;
+    int lmrHistoryPercent = 0;
+    // Exchange pruning up to seeMaxDepth at nodes not in check: quiet moves losing more than
+    // seeQuietMargin per ply squared, captures losing more than seeCaptureMargin per ply.
+    int seeMaxDepth = 0;
+    int seeQuietMargin = 0;
+    int seeCaptureMargin = 0;
 };
 
 // The set the search reads; the built-in one until a parameter file or a profile replaces it.

@@ -1,21 +1,37 @@
-# The "strong" search profile: `morvakin --profile=strong`, or UCI's Profile option. The program
-# has these values compiled in; the packages also install this file (share/morvakin/strong.profile,
-# beside the program on Windows), to read or to copy and edit for --weights=FILE.
-# Search parameters only, in the format `morvakin weights` prints them: a profile leaves the
-# evaluation weights alone, and a weights file's search parameters go on top of it.
-# For now the built-in values; the tuned values of the modern techniques replace them.
-NULL_MOVE_MIN_DEPTH 32  # 0 to 1000
-NULL_MOVE_REDUCTION 64  # 0 to 1000
-FUTILITY_MAX_DEPTH 79  # 0 to 1000
-FUTILITY_MARGIN_PER_PLY 150  # 0 to 5000
-LMR_MIN_DEPTH 32  # 0 to 1000
-LMR_MIN_LEGAL_MOVES 4  # 0 to 256
-LMR_TRIED_SCALE 8  # 0 to 1000
-LMR_BASE 800  # 0 to 100000
-LMR_OFFSET 100  # 1 to 100000
-CHECK_EXTENSION 16  # 0 to 16
-PV_EXTENSION 2  # 0 to 16
-ASPIRATION_WIDTH 20  # 1 to 100000
-ASPIRATION_WIDTH2 150  # 1 to 100000
-TIME_MOVES_TO_GO 41  # 1 to 1000
-TIME_INCREMENT_PERMILLE 900  # 0 to 1000
+# The strong profile: the classic search with the modern techniques switched on. One `NAME value`
+# per line; depths in sixteenths of a ply, scores in centipawns, shares in thousandths.
+NULL_MOVE_MIN_DEPTH 32
+NULL_MOVE_REDUCTION 64
+FUTILITY_MAX_DEPTH 79
+FUTILITY_MARGIN_PER_PLY 150
+LMR_MIN_DEPTH 32
+LMR_MIN_LEGAL_MOVES 4
+LMR_TRIED_SCALE 8
+LMR_BASE 800
+LMR_OFFSET 100
+CHECK_EXTENSION 16
+PV_EXTENSION 2
+ASPIRATION_WIDTH 20
+ASPIRATION_WIDTH2 150
+TIME_MOVES_TO_GO 41
+TIME_INCREMENT_PERMILLE 800       # the soft limit may run over: a smaller share of the increment
+TIME_SOFT_PERMILLE 550           # no new iteration past 0.55 of the allotment
+TIME_HARD_PERMILLE 2500          # cut off at 2.5 allotments (within the clock's extra time)
+TIME_STABILITY_PERMILLE 300
+TIME_NODE_SHARE_PERMILLE 500
+RFP_MAX_DEPTH 128             # eight plies
+RFP_MARGIN_PER_PLY 100
+NULL_MOVE_EVAL_GATE 1
+NULL_MOVE_DEPTH_DIVISOR 4
+NULL_MOVE_EVAL_DIVISOR 200
+# Late move pruning, logarithmic reductions and exchange pruning of quiet moves lost games with the
+# history-ratio ordering at the usual values (LMP_MAX_DEPTH 128, LMP_BASE 3; LMR_LOG_BASE 75,
+# LMR_LOG_DIVISOR 225, LMR_HISTORY_PERCENT 50; SEE_QUIET_MARGIN 25): off until tuned.
+LMP_MAX_DEPTH 0
+LMP_BASE 0
+LMR_LOG_BASE 0
+LMR_LOG_DIVISOR 0
+LMR_HISTORY_PERCENT 0
+SEE_MAX_DEPTH 128
+SEE_QUIET_MARGIN 0
+SEE_CAPTURE_MARGIN 100

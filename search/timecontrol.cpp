@@ -31,6 +31,11 @@ void Searcher::setTimelimit(long microseconds) {
     nodeMask.store(mask, std::memory_order_relaxed);
 }
 
+void Searcher::setSoftLimit(std::int64_t microseconds) {
+    softStart.store(now(), std::memory_order_relaxed);
+    softLength.store(microseconds > 0 ? microseconds * 1000 : 0, std::memory_order_relaxed);
+}
+
 void Searcher::checkTimeout() {
     if (timeLimitActive.load(std::memory_order_relaxed)) {
         bool up = now() > deadline.load(std::memory_order_relaxed);

@@ -9,6 +9,7 @@
 
 #include "core/movetext.h"
 #include "search/search_test_fixture.h"
+#include "search/strong_profile.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ const MateCase MATE_CASES[] = {
     {"White mates in three", "r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 7, "f6a6", 30000 - 5},
 };
 
-TEST(PrincipalVariationSearch, FindsMatesWithExactScoresForEitherColour) {
+void checkMateCases() {
     for (const MateCase& c : MATE_CASES) {
         SearchEngine& e = engine();
         e.set(c.fen);
@@ -55,6 +56,41 @@ TEST(PrincipalVariationSearch, FindsMatesWithExactScoresForEitherColour) {
         for (int k = length - 1; k >= 0; k--) e.board.undoMove(pv[k]);
         EXPECT_GE(length, 1) << c.what;
     }
+}
+
+// Material won by a fork, a pin, a skewer and a discovered attack, found in a few plies.
+struct TacticCase {
+    const char* what;
+    const char* fen;
+    int depth;
+    const char* best;
+};
+
+const TacticCase TACTIC_CASES[] = {
+    {"knight forks king and rook", "r3k3/8/8/1N6/8/8/8/4K3 w - - 0 1", 4, "b5c7"},
+    {"bishop skewers king and rook", "8/8/7B/4k3/8/8/1r6/4K3 w - - 0 1", 4, "h6g7"},
+    {"pinned knight is won by a pawn", "4k3/5p2/4n3/8/3P4/8/8/3KR3 w - - 0 1", 5, "d4d5"},
+    {"discovered check wins the queen", "4k3/q7/8/4N3/8/8/8/4R2K w - - 0 1", 4, "e5c6"},
+};
+
+void checkTacticCases() {
+    for (const TacticCase& c : TACTIC_CASES) {
+        SearchEngine& e = engine();
+        e.set(c.fen);
+        EXPECT_EQ(moveToString(e.think(c.depth)), c.best) << c.what;
+    }
+}
+
+TEST(PrincipalVariationSearch, FindsMatesWithExactScoresForEitherColour) { checkMateCases(); }
+
+TEST(PrincipalVariationSearch, WinsMaterialByTheUsualTactics) { checkTacticCases(); }
+
+// The pruning and reductions of the strong profile still find the same mates, scored exactly, and
+// the same tactics.
+TEST(PrincipalVariationSearch, TheStrongProfileFindsTheSameMatesAndTactics) {
+    StrongProfile profile;
+    checkMateCases();
+    checkTacticCases();
 }
 
 TEST(PrincipalVariationSearch, ScoresPositionsWithoutMovesAndTheFiftyMoveRule) {
