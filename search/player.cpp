@@ -8,6 +8,7 @@
 #include "knowledge/book.h"
 #include "search/multipv.h"
 #include "search/searcher.h"
+#include "search/strength.h"
 
 namespace {
 
@@ -27,6 +28,11 @@ long asLong(std::int64_t microseconds) {
 }
 
 } // namespace
+
+bool Player::thinkingInterrupted(void* player) {
+    const Player& p = *static_cast<Player*>(player);
+    return p.moveNowPending.load() || p.state.load() != STATE_THINKING;
+}
 
 bool moveIsLegal(Board& board, Move m) {
     if (!isRealMove(m)) return false;
@@ -199,12 +205,16 @@ Move Player::chooseMove(int depthLimit, bool timed, bool useBook, const std::vec
                 list[kept++] = list[k];
         s.rootMoveCount = kept;
     }
+    // Under the strength limit, a search that plays (not an analysis) keeps to its node budget and
+    // chooses among several lines.
+    StrengthSearch limited(state.load() == STATE_ANALYZING ? nullptr : strength, s);
     // The tablebases choose one move at the root; several lines come from the search (which probes
     // them below the root).
     int score = 0;
     if (!(s.rootLines && s.rootLines->several()) && s.probeRootTablebase(&score, showThinkingCallback))
         return s.pvTable[0][0]; // reported at depth 1
     s.iterativeDeepening(depthLimit, timed, showThinkingCallback, nullptr);
+    if (limited.active()) return limited.finish(timed, thinkingInterrupted, this);
     return s.rootHasMove() ? s.rootBestMove() : NO_MOVE;
 }
 
@@ -302,6 +312,7 @@ void Player::releaseHold() {
 void Player::startSearch(const SearchLimits& limits, std::int64_t limit, std::int64_t extra) {
     forceStopThinking();
     searchLimits = limits;
+    moveNowPending = false;
     if (!searchLimits.rootMoves.empty()) searchLimits.useBook = false;
     holdAnswer = limits.hold;
     heldLimit = limit;
@@ -337,6 +348,7 @@ void Player::releaseSearch() {
 
 void Player::stopSearch() {
     searcher->aborted = true;
+    moveNowPending = true; // also ends the wait of a limited strength
     releaseHold();
 }
 

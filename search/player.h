@@ -20,6 +20,7 @@ class Evaluator;
 class Tablebase;
 class OpeningBook;
 class Searcher;
+class StrengthLimit;
 
 // Thinking states (Player::state).
 constexpr int STATE_IDLE = 0;      // no thinking thread is running
@@ -91,6 +92,8 @@ class Player {
     SendMoveFunction sendMoveCallback;
     SendGameOverFunction sendGameOverCallback;
     ReportMoveFunction reportMoveCallback = nullptr;
+    // The strength limit (may be null): when it is on, every search but an analysis plays at its rating.
+    StrengthLimit* strength = nullptr;
 
     Player(Board& board, Evaluator& evaluator, Tablebase& tablebase, OpeningBook& openingBook,
            Searcher& searcher, ShowThinkingFunction showThinking = nullptr,
@@ -154,6 +157,8 @@ class Player {
     // mutex; NO_MOVE when there is no legal move. timed: every iteration but the first runs under the
     // deadline.
     Move chooseMove(int depthLimit, bool timed, bool useBook, const std::vector<Move>* rootMoves);
+    // A thinking search was told to move now or to stop (the wait of a limited strength ends).
+    static bool thinkingInterrupted(void* player);
     void playMove(Move m); // board, evaluator and playedMoves; caller holds the mutex
     void takeBack();       // inverse of playMove; caller holds the mutex
 };

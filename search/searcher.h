@@ -105,6 +105,9 @@ class Searcher {
     // stopScore.
     std::uint64_t nodeLimit = 0;
     int stopScore = 0;
+    // The largest polling mask setTimelimit may choose: a small node budget is checked often enough
+    // also after a ponder hit sets a new deadline from another thread.
+    std::atomic<std::uint64_t> nodeMaskCap{0xFFFF};
 
     // Statistics.
     std::uint64_t nodes = 0;
