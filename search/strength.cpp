@@ -93,7 +93,7 @@ StrengthSearch::StrengthSearch(StrengthLimit* limit, Searcher& searcher) : searc
     searcher.rootLines = &limit->lines;
     searcher.nodeLimit = savedNodeLimit == 0 ? level.nodes : std::min(savedNodeLimit, level.nodes);
     searcher.nodeMaskCap = BUDGET_POLL_MASK;
-    searcher.nodeMask = std::min(searcher.nodeMask.load(), BUDGET_POLL_MASK);
+    searcher.nodeMask = BUDGET_POLL_MASK;
 }
 
 StrengthSearch::~StrengthSearch() {
