@@ -38,7 +38,8 @@ TEST_F(WeightOptionsTest, NormalListEndsWithWeightsFileAndTheTuningListAddsEvery
                                             "GaviotaTbCache", "PawnHash",
                                             "Move Overhead",  "Output selective depth and tablebase hits",
                                             "Threads",        "MultiPV",
-                                            "UCI_Chess960",   "WeightsFile"};
+                                            "UCI_Chess960",   "UCI_LimitStrength",
+                                            "UCI_Elo",        "WeightsFile"};
     ASSERT_EQ(normal.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(normal[i].rfind("option name " + names[i] + " type ", 0), 0u) << normal[i];
