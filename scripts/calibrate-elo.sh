@@ -73,7 +73,8 @@ line="$(grep -E '^games [0-9]+ +Morvakin: ' <<<"$output" | tail -1)"
 read -r wins losses draws faults < <(sed -E 's/.*\+([0-9]+) -([0-9]+) =([0-9]+) +faults ([0-9]+).*/\1 \2 \3 \4/' <<<"$line")
 
 # The score's 95 % interval from the spread of the game results, turned into Elo. A score of 0 or 1
-# has no finite difference: it is taken as half a game from the end.
+# has no finite difference: it is taken as half a game from the end, and an interval reaching past
+# either end is open on that side (the +- then understates it).
 result="$(awk -v w="$wins" -v d="$draws" -v l="$losses" -v anchor="$anchor" '
     function elo(s) {
         if (s < 0.5 / n) s = 0.5 / n
@@ -88,8 +89,10 @@ result="$(awk -v w="$wins" -v d="$draws" -v l="$losses" -v anchor="$anchor" '
         margin = 1.96 * sqrt(var / n)
         diff = elo(s)
         error = (elo(s + margin) - elo(s - margin)) / 2
-        printf "score %.1f%%  Elo difference %+.0f +- %.0f  rating %.0f +- %.0f", 100 * s, diff, error,
-            anchor + diff, error
+        low = s - margin <= 0 ? "-inf" : sprintf("%+.0f", elo(s - margin))
+        high = s + margin >= 1 ? "+inf" : sprintf("%+.0f", elo(s + margin))
+        printf "score %.1f%%  Elo difference %+.0f +- %.0f (95 %%: %s to %s)  rating %.0f +- %.0f", 100 * s,
+            diff, error, low, high, anchor + diff, error
     }')"
 entry="$(date -u +%Y-%m-%dT%H:%MZ) elo=$elo against=$against${opponent_elo:+($opponent_elo)} anchor=$anchor"
 entry+=" tc=$tc_base+$tc_inc W/D/L=$wins/$draws/$losses faults=$faults $result"

@@ -13,7 +13,8 @@ namespace {
 // The calibration table: a rating, the nodes a move may search, the lines it chooses from and the
 // random push's reach in centipawns. Ratings between two rows take the nodes on a logarithmic scale
 // and the rest on a straight line between them. First estimates, to be fitted to match results
-// against rated engines (scripts/calibrate-elo.sh).
+// against rated engines (scripts/calibrate-elo.sh); the first match (10 games against HoiChess at
+// 10 s + 0.1 s) put an earlier, weaker table's 1500 near 1300, and the rows moved up by about that.
 struct LevelRow {
     int elo;
     double nodes;
@@ -21,8 +22,8 @@ struct LevelRow {
     int spread;
 };
 constexpr LevelRow LEVELS[] = {
-    {1320, 250, 6, 380},  {1500, 800, 5, 280},   {1700, 2500, 5, 200},  {1900, 8000, 4, 140},
-    {2100, 30000, 4, 80}, {2300, 120000, 3, 40}, {2450, 400000, 2, 20}, {2600, 2000000, 1, 0},
+    {1320, 800, 5, 280},  {1500, 1500, 5, 220},  {1700, 4000, 4, 160},  {1900, 12000, 4, 100},
+    {2100, 40000, 3, 60}, {2300, 120000, 3, 30}, {2450, 400000, 2, 15}, {2600, 2000000, 1, 0},
 };
 static_assert(LEVELS[0].elo == STRENGTH_ELO_MIN && LEVELS[std::size(LEVELS) - 1].elo == STRENGTH_ELO_MAX);
 
