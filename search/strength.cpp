@@ -13,8 +13,9 @@ namespace {
 // The calibration table: a rating, the nodes a move may search, the lines it chooses from and the
 // random push's reach in centipawns. Ratings between two rows take the nodes on a logarithmic scale
 // and the rest on a straight line between them. First estimates, to be fitted to match results
-// against rated engines (scripts/calibrate-elo.sh); the first match (10 games against HoiChess at
-// 10 s + 0.1 s) put an earlier, weaker table's 1500 near 1300, and the rows moved up by about that.
+// against rated engines (scripts/calibrate-elo.sh). Two earlier tables with 800 and 1,500 nodes
+// at 1500 (five lines) scored 0.5 and 0 of 10 against HoiChess (1798) at 10 s + 0.1 s: their
+// searches reached only two or three plies, so the budgets grew and the lines fell.
 struct LevelRow {
     int elo;
     double nodes;
@@ -22,8 +23,8 @@ struct LevelRow {
     int spread;
 };
 constexpr LevelRow LEVELS[] = {
-    {1320, 800, 5, 280},  {1500, 1500, 5, 220},  {1700, 4000, 4, 160},  {1900, 12000, 4, 100},
-    {2100, 40000, 3, 60}, {2300, 120000, 3, 30}, {2450, 400000, 2, 15}, {2600, 2000000, 1, 0},
+    {1320, 4000, 4, 200},  {1500, 10000, 4, 150}, {1700, 25000, 3, 110}, {1900, 60000, 3, 70},
+    {2100, 150000, 3, 40}, {2300, 350000, 2, 25}, {2450, 800000, 2, 10}, {2600, 2000000, 1, 0},
 };
 static_assert(LEVELS[0].elo == STRENGTH_ELO_MIN && LEVELS[std::size(LEVELS) - 1].elo == STRENGTH_ELO_MAX);
 

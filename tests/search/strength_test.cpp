@@ -156,10 +156,10 @@ std::vector<Move> playGame(int whiteElo, int blackElo, std::uint64_t seed, int& 
 
 TEST(StrengthGames, AGameRepeatsFromItsSeed) {
     int first = 0, second = 0, other = 0;
-    const std::vector<Move> game = playGame(1500, 1500, 7, first);
-    EXPECT_EQ(playGame(1500, 1500, 7, second), game);
+    const std::vector<Move> game = playGame(1320, 1320, 7, first);
+    EXPECT_EQ(playGame(1320, 1320, 7, second), game);
     EXPECT_EQ(second, first);
-    EXPECT_NE(playGame(1500, 1500, 8, other), game) << "another seed, another game";
+    EXPECT_NE(playGame(1320, 1320, 8, other), game) << "another seed, another game";
 }
 
 TEST(StrengthGames, TheLowerRatingScoresBelowTheHigher) {
@@ -168,7 +168,7 @@ TEST(StrengthGames, TheLowerRatingScoresBelowTheHigher) {
     for (std::uint64_t seed : {1, 2})
         for (bool higherWhite : {true, false}) {
             int result = 0;
-            playGame(higherWhite ? 1900 : 1320, higherWhite ? 1320 : 1900, seed, result);
+            playGame(higherWhite ? 1700 : 1320, higherWhite ? 1320 : 1700, seed, result);
             higher += 0.5 + 0.5 * (higherWhite ? result : -result);
             games++;
         }
