@@ -13,9 +13,9 @@ namespace {
 // The calibration table: a rating, the nodes a move may search, the lines it chooses from and the
 // random push's reach in centipawns. Ratings between two rows take the nodes on a logarithmic scale
 // and the rest on a straight line between them. First estimates, to be fitted to match results
-// against rated engines (scripts/calibrate-elo.sh). Two earlier tables with 800 and 1,500 nodes
-// at 1500 (five lines) scored 0.5 and 0 of 10 against HoiChess (1798) at 10 s + 0.1 s: their
-// searches reached only two or three plies, so the budgets grew and the lines fell.
+// against rated engines (scripts/calibrate-elo.sh). At 1500, 10 games each against HoiChess (1798)
+// at 10 s + 0.1 s: 1,500 nodes and five lines scored 0 (two or three plies deep), 10,000 nodes and
+// four lines 4 (about 1730 +- 230); this row lies between them.
 struct LevelRow {
     int elo;
     double nodes;
@@ -23,7 +23,7 @@ struct LevelRow {
     int spread;
 };
 constexpr LevelRow LEVELS[] = {
-    {1320, 4000, 4, 200},  {1500, 10000, 4, 150}, {1700, 25000, 3, 110}, {1900, 60000, 3, 70},
+    {1320, 2000, 4, 230},  {1500, 5000, 4, 170},  {1700, 12000, 3, 130}, {1900, 40000, 3, 80},
     {2100, 150000, 3, 40}, {2300, 350000, 2, 25}, {2450, 800000, 2, 10}, {2600, 2000000, 1, 0},
 };
 static_assert(LEVELS[0].elo == STRENGTH_ELO_MIN && LEVELS[std::size(LEVELS) - 1].elo == STRENGTH_ELO_MAX);

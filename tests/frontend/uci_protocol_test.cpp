@@ -831,7 +831,7 @@ TEST(UciStrength, LimitedSearchesSpendTimeStopAndPonder) {
         if (word == "time") line >> time;
     }
     EXPECT_GT(nodes, 0);
-    EXPECT_LT(nodes, 20000) << "the budget at 1500 is 10,000 nodes";
+    EXPECT_LT(nodes, 10000) << "the budget at 1500 is 5,000 nodes";
     EXPECT_GE(time, 190) << "an instant reply";
     EXPECT_EQ(checkAnswers(engine.out(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", from).size(),
               1u);
