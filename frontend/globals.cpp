@@ -8,6 +8,7 @@
 #include "knowledge/tablebase.h"
 #include "search/player.h"
 #include "search/searcher.h"
+#include "search/strength.h"
 #include "search/threads.h"
 
 // Built first and so destroyed last: the thinking thread, which the player's destructor joins, may
@@ -15,6 +16,7 @@
 SearchThreads searchThreads;
 int searchThreadCount = 1;
 int moveOverheadMs = 0;
+StrengthLimit strength;
 Board board;        // all zeros until a position is set
 Board xboard_board; // all zeros until a position is set
 std::vector<Move> moveList;

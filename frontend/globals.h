@@ -13,6 +13,7 @@ class Evaluator;
 class Searcher;
 class Player;
 class SearchThreads;
+class StrengthLimit;
 
 // Modes of the xboard driver (xboard_state).
 constexpr int XBOARD_STATE_PLAYING = 0;   // the engine plays player.engineColour and answers moves
@@ -29,6 +30,7 @@ extern Player player;
 extern SearchThreads searchThreads; // the searcher's helper threads
 extern int searchThreadCount;       // search threads in all, from the command line
 extern int moveOverheadMs;          // milliseconds kept back per move, from the command line
+extern StrengthLimit strength;      // the rating the engine plays at, when limited (--elo, UCI_Elo)
 extern std::vector<Move> moveList;  // the moves made on xboard_board, in order
 extern int xboard_state;
 extern bool post;                   // thinking lines are written

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <iostream>
 #include <ostream>
 
 #include "core/version.h"
@@ -14,6 +15,7 @@
 #include "search/player.h"
 #include "search/profiles.h"
 #include "search/searcher.h"
+#include "search/strength.h"
 #include "search/threads.h"
 
 namespace {
@@ -37,6 +39,7 @@ const option LONG_OPTIONS[] = {
     {"move-overhead", required_argument, nullptr, 'M'},
     {"weights", required_argument, nullptr, 'W'},
     {"profile", required_argument, nullptr, 'F'},
+    {"elo", required_argument, nullptr, 'E'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -60,6 +63,16 @@ int parseThreadCount(const char* text) {
     if (value < 1) return 1;
     if (errno == ERANGE || value > MAX_SEARCH_THREADS) return MAX_SEARCH_THREADS;
     return int(value);
+}
+
+bool parseElo(const char* text, int& elo) {
+    if (text == nullptr || *text == '\0') return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    if (*end != '\0' || errno == ERANGE || value < STRENGTH_ELO_MIN || value > STRENGTH_ELO_MAX) return false;
+    elo = int(value);
+    return true;
 }
 
 int parseMoveOverhead(const char* text) {
@@ -129,6 +142,14 @@ void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorPa
             break;
         case 'F':
             profileOptionName = optarg;
+            break;
+        case 'E':
+            // Like getopt_long's own reports: the option is named and ignored.
+            if (parseElo(optarg, strength.elo))
+                strength.enabled = true;
+            else
+                std::cerr << argv[0] << ": option '--elo' needs a number from " << STRENGTH_ELO_MIN << " to "
+                          << STRENGTH_ELO_MAX << ", not '" << optarg << "'\n";
             break;
         default:
             break; // --help and --version (main has answered them) and '?' for what getopt_long reported
@@ -215,6 +236,10 @@ void printUsage(std::ostream& out) {
            "                             lag, 0 to "
         << MAX_MOVE_OVERHEAD_MS
         << " (default 0; UCI's Move Overhead starts there)\n"
+           "  --elo=N                    play at a rating of about N, "
+        << STRENGTH_ELO_MIN << " to " << STRENGTH_ELO_MAX
+        << " (default: full strength;\n"
+           "                             UCI's UCI_LimitStrength and UCI_Elo start there)\n"
            "  --weights=FILE             evaluation weights and search parameters from FILE (as\n"
            "                             `morvakin weights` prints them; default the built-in set); a\n"
            "                             bad file ends the program\n"

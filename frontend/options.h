@@ -32,6 +32,10 @@ unsigned parseSizeMiB(const char* text);
 // number or below 1, capped at the largest thread count.
 int parseThreadCount(const char* text);
 
+// Reads a rating for --elo: the whole text a decimal number from STRENGTH_ELO_MIN to STRENGTH_ELO_MAX;
+// false (elo unchanged) otherwise.
+bool parseElo(const char* text, int& elo);
+
 // Reads a move overhead in milliseconds the way the command line does: leading decimal digits, 0 for
 // text that is no number or is negative, capped at MAX_MOVE_OVERHEAD_MS.
 int parseMoveOverhead(const char* text);
@@ -39,7 +43,8 @@ int parseMoveOverhead(const char* text);
 // Fills the start-up settings from the command line (getopt_long; unknown options are reported by
 // getopt_long on standard error and otherwise ignored; the last mode option wins) and sets
 // xboard_show_extra_info from --showextra (searchThreadCount from --threads=N, moveOverheadMs from
-// --move-overhead=MS). The other settings keep the values they came in with
+// --move-overhead=MS, strength from --elo=N; a bad rating is reported on standard error and
+// ignored). The other settings keep the values they came in with
 // unless an option changes them.
 void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorParams, unsigned& ttSizeMiB,
                    unsigned& pawnTableSizeMiB, unsigned& tablebaseCacheMiB,

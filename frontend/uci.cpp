@@ -37,6 +37,7 @@
 #include "search/player.h"
 #include "search/profiles.h"
 #include "search/searcher.h"
+#include "search/strength.h"
 #include "search/threads.h"
 
 namespace {
@@ -381,6 +382,10 @@ const UciOption OPTIONS[] = {
      [](std::int64_t lines, const std::string&) { rootLines.wanted = int(lines); }},
     {"UCI_Chess960", CHECK, 0, 1, [] { return checkText(chess960); },
      [](std::int64_t on, const std::string&) { chess960 = on != 0; }},
+    {"UCI_LimitStrength", CHECK, 0, 1, [] { return checkText(strength.enabled); },
+     [](std::int64_t on, const std::string&) { strength.enabled = on != 0; }},
+    {"UCI_Elo", SPIN, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX, [] { return std::to_string(strength.elo); },
+     [](std::int64_t elo, const std::string&) { strength.elo = int(elo); }},
     {"WeightsFile", STRING, 0, 0, [] { return weightsFilePath; }, setWeights},
     {"Profile", COMBO, 0, 0, [] { return activeSearchProfile(); }, setProfile, profileNames},
 };

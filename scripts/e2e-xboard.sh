@@ -21,6 +21,7 @@
 # example: --chess960 --against glaurung match 20 "-tc 0:10 -inc 0.1" -xponder
 # --lanes: the soak plays its matches in N xboard instances at once (default 1), each one meeting
 # every time control, so that hundreds of games fit in a few hours on a small machine.
+# --opponent-elo: the stockfish opponent plays at this UCI_Elo (UCI_LimitStrength on).
 # --move-overhead: Morvakin's --move-overhead=MS (UCI: its Move Overhead); the soak's default is 100,
 # as a loaded machine delays moves on their way, the other modes' 0 (UCI: 100).
 #
@@ -33,7 +34,7 @@
 # lowest priority, below the engines) keeps the machine loaded; "nohogs" leaves them out.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-uci=false against=fairymax threads=1 lanes=1 overhead="" variant=() engine_args="" opponent_options=()
+uci=false against=fairymax threads=1 lanes=1 overhead="" variant=() engine_args="" opponent_options=() opponent_elo=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --uci) uci=true; shift ;;
@@ -45,6 +46,9 @@ while [ $# -gt 0 ]; do
     --opponent-option)
         [ $# -ge 2 ] && [[ $2 == ?*=* ]] || { echo "$0: --opponent-option needs NAME=VALUE" >&2; exit 2; }
         opponent_options+=("$2"); shift 2 ;;
+    --opponent-elo)
+        [ $# -ge 2 ] || { echo "$0: --opponent-elo needs a rating" >&2; exit 2; }
+        opponent_elo=$2; opponent_options+=(UCI_LimitStrength=true "UCI_Elo=$2"); shift 2 ;;
     --engine-args) [ $# -ge 2 ] || { echo "$0: --engine-args needs the options" >&2; exit 2; }; engine_args=$2; shift 2 ;;
     *) break ;;
     esac
@@ -56,6 +60,8 @@ if [ ${#variant[@]} -gt 0 ]; then
 fi
 case "$threads" in ''|*[!0-9]*) echo "$0: --threads: a number" >&2; exit 2 ;; esac
 case "$lanes" in ''|0|*[!0-9]*) echo "$0: --lanes: a number from 1" >&2; exit 2 ;; esac
+case "$opponent_elo" in *[!0-9]*) echo "$0: --opponent-elo: a rating" >&2; exit 2 ;; esac
+if [ -n "$opponent_elo" ] && [ "$against" != stockfish ]; then echo "$0: --opponent-elo wants --against stockfish" >&2; exit 2; fi
 case "$overhead" in *[!0-9]*) echo "$0: --move-overhead: milliseconds" >&2; exit 2 ;; esac
 mode="${1:-short}"
 opponents=("$against")

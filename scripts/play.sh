@@ -5,6 +5,9 @@
 # engine options, after the book and tables: scripts/play.sh --ttsize=256, or --profile=strong for
 # the strong search profile
 #
+#   scripts/play.sh --elo N [engine options...]
+# plays against a weaker Morvakin, at a rating of about N (1320 to 2600; also --elo=N).
+#
 #   scripts/play.sh --demo FOLDER [engine options...]
 # plays no game with you: Morvakin (White) and Fairy-Max play a few fast moves in the xboard window,
 # xboard ends the game as a draw after MORVAKIN_DEMO_MOVES moves (default 6) and saves it to
@@ -20,6 +23,23 @@ if [ "${1:-}" = --demo ]; then
     mkdir -p "$demo"
     demo="$(cd "$demo" && pwd)"
 fi
+
+# A rating is checked here, before anything is installed or built: the engine would only note a bad
+# one on its standard error and play at full strength.
+previous=""
+for word in "$@"; do
+    given=false
+    [ "$previous" != --elo ] || { given=true; rating=$word; }
+    case "$word" in --elo=*) given=true; rating=${word#--elo=} ;; esac
+    if $given; then
+        if ! [[ $rating =~ ^[0-9]+$ ]] || [ "$rating" -lt 1320 ] || [ "$rating" -gt 2600 ]; then
+            echo "play: --elo needs a rating from 1320 to 2600, not '$rating'" >&2
+            exit 2
+        fi
+    fi
+    previous=$word
+done
+[ "$previous" != --elo ] || { echo "play: --elo needs a rating from 1320 to 2600" >&2; exit 2; }
 
 "$here/scripts/setup.sh" >&2 # xboard, Fairy-Max, xwininfo and ImageMagick among them
 export PATH="$PATH:/usr/games"

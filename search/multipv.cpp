@@ -19,6 +19,8 @@ void RootLines::sort(Move* rootMoves, int* rootScores, int lineCount) {
             std::swap(pvs[k - 1], pvs[k]);
         }
     count = lineCount;
-    for (int k = 0; k < lineCount; k++)
+    for (int k = 0; k < lineCount; k++) {
         scores[k] = rootScores[k];
+        moves[k] = rootMoves[k];
+    }
 }

@@ -14,6 +14,7 @@ class RootLines {
     int wanted = 1; // lines asked for; 1: the search keeps to its single best line
     int count = 0;  // lines of the last finished iteration
     int scores[MAX_ROOT_LINES] = {};
+    Move moves[MAX_ROOT_LINES] = {}; // the root move of each line of the last finished iteration
     Move pvs[MAX_ROOT_LINES][ROOT_LINE_MOVES] = {};
 
     bool several() const { return wanted > 1; }

@@ -7,6 +7,7 @@
 #include "eval/evaluator.h"
 #include "search/searcher.h"
 #include "search/searchparams.h"
+#include "search/strength.h"
 
 namespace {
 
@@ -23,6 +24,11 @@ long asLong(std::int64_t microseconds) {
 }
 
 } // namespace
+
+bool Player::thinkingInterrupted(void* player) {
+    const Player& p = *static_cast<Player*>(player);
+    return p.moveNowPending.load() || p.state.load() != STATE_THINKING;
+}
 
 bool moveIsLegal(Board& board, Move m) {
     if (!isRealMove(m)) return false;
@@ -186,6 +192,17 @@ bool Player::setPosition(const char* fen, bool chess960) {
     return true;
 }
 
+// The search of the prepared position. Under the strength limit, a search that plays (not an
+// analysis) keeps to its node budget and chooses among several lines.
+Move Player::runSearch() {
+    Searcher& s = *searcher;
+    StrengthSearch limited(state.load() == STATE_ANALYZING ? nullptr : strength, s);
+    const SearchResult result = s.run({showThinkingCallback, nullptr});
+    if (limited.active() && result.source == MoveSource::SEARCH)
+        return limited.finish(s.limits.timed(), thinkingInterrupted, this);
+    return result.move;
+}
+
 void Player::thinkerThreadFunction(long limit, long extra) {
     std::lock_guard<std::mutex> lock(mutex);
     Searcher& s = *searcher;
@@ -215,7 +232,7 @@ void Player::thinkerThreadFunction(long limit, long extra) {
     }
 
     for (;;) {
-        const Move best = s.run({showThinkingCallback, nullptr}).move;
+        const Move best = runSearch();
 
         // Play only an own-move search. A ponder search ends by swapping PONDERING for
         // ANALYZING; if that fails, a ponder hit came first and the search is the engine's own.
@@ -287,6 +304,7 @@ void Player::startSearch(const SearchRequest& request, std::int64_t limit, std::
     forceStopThinking();
     searchRequest = request;
     holdAnswer = request.hold;
+    moveNowPending = false;
     heldLimit = limit;
     searchStart = monotonicMicroseconds();
 
@@ -322,13 +340,14 @@ void Player::releaseSearch() {
 
 void Player::stopSearch() {
     searcher->aborted = true;
+    moveNowPending = true; // also ends the wait of a limited strength
     releaseHold();
 }
 
 void Player::searchThreadFunction() {
     std::lock_guard<std::mutex> lock(mutex);
     Searcher& s = *searcher;
-    const Move best = s.run({showThinkingCallback, nullptr}).move;
+    const Move best = runSearch();
 
     // The expected reply: the second move of the principal variation, if it is legal.
     Move reply = NO_MOVE;

@@ -21,6 +21,7 @@ class Evaluator;
 class Tablebase;
 class OpeningBook;
 class Searcher;
+class StrengthLimit;
 
 // Thinking states (Player::state).
 constexpr int STATE_IDLE = 0;      // no thinking thread is running
@@ -86,12 +87,14 @@ class Player {
     std::vector<Move> playedMoves;           // every move made on board through the player (under mutex)
     std::thread thinkerThread;
     ThinkingCallback showThinkingCallback;
-    std::atomic<std::int64_t> turnStart{0}; // monotonicMicroseconds() of the last startMyTurn
+    std::atomic<std::int64_t> turnStart{0};     // monotonicMicroseconds() of the last startMyTurn
     std::atomic<std::int64_t> turnSoftLimit{0}; // the soft limit startMyTurn computed
     std::mutex mutex;
     SendMoveFunction sendMoveCallback;
     SendGameOverFunction sendGameOverCallback;
     ReportMoveFunction reportMoveCallback = nullptr;
+    // The strength limit (may be null): when it is on, every search but an analysis plays at its rating.
+    StrengthLimit* strength = nullptr;
 
     Player(Board& board, Evaluator& evaluator, Tablebase& tablebase, OpeningBook& openingBook,
            Searcher& searcher, ThinkingCallback showThinking = nullptr, SendMoveFunction sendMove = nullptr,
@@ -152,6 +155,11 @@ class Player {
 
     void searchThreadFunction();
     void releaseHold();
+    // The search of the prepared position, under the strength limit when it is on (see runSearch in
+    // player.cpp), under the mutex; NO_MOVE when there is no legal move.
+    Move runSearch();
+    // A thinking search was told to move now or to stop (the wait of a limited strength ends).
+    static bool thinkingInterrupted(void* player);
     void playMove(Move m); // board, evaluator and playedMoves; caller holds the mutex
     void takeBack();       // inverse of playMove; caller holds the mutex
 };

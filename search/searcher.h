@@ -44,7 +44,6 @@ constexpr int NO_EVAL = -1000000;
 constexpr int PIECE_VALUES_SEE[8] = {0, 100, 99900, 300, 0, 300, 500, 900};
 constexpr int PIECE_VALUES[8] = {0, 100, 99900, 300, 0, 300, 500, 1000};
 
-
 class Searcher {
   public:
     Board* board;
@@ -112,6 +111,9 @@ class Searcher {
     // stopScore.
     std::uint64_t nodeLimit = 0;
     int stopScore = 0;
+    // The largest polling mask setTimelimit may choose: a small node budget is checked often enough
+    // also after a ponder hit sets a new deadline from another thread.
+    std::atomic<std::uint64_t> nodeMaskCap{0xFFFF};
 
     // Statistics.
     std::uint64_t nodes = 0;

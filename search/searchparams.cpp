@@ -1,6 +1,5 @@
 #include "search/searchparams.h"
 
-
 SearchParams searchParams;
 const SearchParams BUILTIN_SEARCH_PARAMS;
 

@@ -1,4 +1,5 @@
 // Time control (deadline and polling interval) and the search statistics.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <iostream>
@@ -28,7 +29,7 @@ void Searcher::setTimelimit(long microseconds) {
         while (mask * 2 <= std::uint64_t(q)) mask *= 2;
         mask -= 1;
     }
-    nodeMask.store(mask, std::memory_order_relaxed);
+    nodeMask.store(std::min(mask, nodeMaskCap.load(std::memory_order_relaxed)), std::memory_order_relaxed);
 }
 
 void Searcher::setSoftLimit(std::int64_t microseconds) {

@@ -8,6 +8,7 @@
 
 #include "frontend/globals.h"
 #include "frontend/options.h"
+#include "search/strength.h"
 
 namespace {
 
@@ -257,6 +258,42 @@ TEST(OptionsParse, MoveOverheads) {
     EXPECT_EQ(moveOverheadMs, 120);
     EXPECT_EQ(s, Settings{}); // nothing else changes
     moveOverheadMs = 0;
+}
+
+// Ratings: the whole word a number within the supported range, or it is reported and ignored.
+TEST(OptionsParse, RatingsSetTheStrengthLimitOrAreReported) {
+    const struct {
+        std::string text;
+        bool accepted;
+    } cases[] = {{"1500", true},  {"1320", true},  {"2600", true},  {"1319", false},
+                 {"2601", false}, {"-1500", false}, {"abc", false}, {"", false},
+                 {"1500x", false}, {" 1500", true}, {"99999999999999999999", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("--elo=" + c.text);
+        strength = StrengthLimit{};
+        int elo = 0;
+        EXPECT_EQ(parseElo(c.text.c_str(), elo), c.accepted);
+        ::testing::internal::CaptureStderr();
+        const Settings s = parse({"--elo=" + c.text, "-d"});
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(s, with([](Settings& x) { x.mode = MODE_STANDARD; })) << "nothing else changes";
+        EXPECT_EQ(strength.enabled, c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(strength.elo, std::stoi(c.text));
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_EQ(strength.elo, STRENGTH_ELO_DEFAULT);
+            EXPECT_NE(err.find("option '--elo' needs a number from 1320 to 2600, not '" + c.text + "'"),
+                      std::string::npos)
+                << err;
+        }
+    }
+    // As the next word, and the last one given wins.
+    strength = StrengthLimit{};
+    parse({"--elo", "1700", "--elo=2000"});
+    EXPECT_TRUE(strength.enabled);
+    EXPECT_EQ(strength.elo, 2000);
+    strength = StrengthLimit{};
 }
 
 } // namespace

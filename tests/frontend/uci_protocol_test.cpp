@@ -280,6 +280,8 @@ TEST(UciStartup, EveryWayInIdentifiesWithTheFullOptionTable) {
             "option name Threads type spin default 1 min 1 max 256",
             "option name MultiPV type spin default 1 min 1 max 256",
             "option name UCI_Chess960 type check default false",
+            "option name UCI_LimitStrength type check default false",
+            "option name UCI_Elo type spin default 1800 min 1320 max 2600",
             "option name Profile type combo default " + std::string(custom ? "strong" : "design") +
                 " var design var strong",
         };
@@ -377,6 +379,16 @@ TEST(UciOptions, ValuesApplyAndBadOnesAreReported) {
         {"setoption name MultiPV value 99999999999999999999", "MultiPV needs a number",
          "MultiPV type spin default 5 "},
         {"setoption name MultiPV value 256", "", "MultiPV type spin default 256 "},
+        {"setoption name UCI_LimitStrength value true", "", "UCI_LimitStrength type check default true"},
+        {"setoption name UCI_Elo value 1500", "", "UCI_Elo type spin default 1500 "},
+        {"setoption name UCI_Elo value 1319", "UCI_Elo needs a number from 1320 to 2600, not '1319'",
+         "UCI_Elo type spin default 1500 "},
+        {"setoption name UCI_Elo value 2601", "UCI_Elo needs a number from 1320 to 2600, not '2601'",
+         "UCI_Elo type spin default 1500 "},
+        {"setoption name uci_elo value strong", "UCI_Elo needs a number", "UCI_Elo type spin default 1500 "},
+        {"setoption name UCI_Elo value 2600", "", "UCI_Elo type spin default 2600 "},
+        {"setoption name UCI_LimitStrength value 1", "UCI_LimitStrength needs true or false",
+         "UCI_LimitStrength type check default true"},
         {"setoption name Profile value strong", "",
          "option name Profile type combo default strong var design var strong"},
         {"setoption name profile value DESIGN", "", "option name Profile type combo default design "},
@@ -803,6 +815,62 @@ TEST(UciPonder, HitAndMissAnswerOnceAndNeverEarly) {
         expectOnlyUciLines(engine.out());
         expectCleanExit(engine.process);
     }
+}
+
+// Play at a rating from --elo: the options show it, a search keeps to its small node budget yet
+// answers only once a share of its time has passed, "stop" ends that wait at once, and a ponder
+// search still waits for "ponderhit".
+TEST(UciStrength, LimitedSearchesSpendTimeStopAndPonder) {
+    Engine engine({"-u", "--ttsize=16", "--elo=1500"});
+    engine.send("uci\n");
+    ASSERT_NE(engine.process.waitForText("uciok\n"), std::string::npos);
+    EXPECT_NE(engine.out().find("\noption name UCI_LimitStrength type check default true\n"), std::string::npos);
+    EXPECT_NE(engine.out().find("\noption name UCI_Elo type spin default 1500 min 1320 max 2600\n"),
+              std::string::npos);
+
+    // 20 s on the clock: about 490 ms for the move, of which at least 40 % pass.
+    size_t from = engine.out().size();
+    engine.send("position startpos moves e2e4\ngo wtime 20000 btime 20000\n");
+    ASSERT_TRUE(engine.waitForBestmoves(1)) << engine.out().substr(from);
+    const size_t totals = engine.out().rfind("info nodes ");
+    ASSERT_NE(totals, std::string::npos);
+    std::istringstream line(engine.out().substr(totals));
+    std::string word;
+    long long nodes = -1, time = -1;
+    while (line >> word && word != "bestmove") {
+        if (word == "nodes") line >> nodes;
+        if (word == "time") line >> time;
+    }
+    EXPECT_GT(nodes, 0);
+    EXPECT_LT(nodes, 10000) << "the budget at 1500 is 5,000 nodes";
+    EXPECT_GE(time, 190) << "an instant reply";
+    EXPECT_EQ(checkAnswers(engine.out(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", from).size(),
+              1u);
+
+    // A minute per move would wait some 20 s after the budget is spent: "stop" answers at once.
+    from = engine.out().size();
+    engine.send("go movetime 60000\n");
+    ASSERT_NE(engine.process.waitForText("info depth", from), std::string::npos);
+    ASSERT_TRUE(engine.sync());
+    EXPECT_EQ(engine.count("\nbestmove "), 1u);
+    const auto stopped = std::chrono::steady_clock::now();
+    engine.send("stop\n");
+    ASSERT_TRUE(engine.waitForBestmoves(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(15));
+
+    // A ponder search ends its budget and waits for the interface's word.
+    from = engine.out().size();
+    engine.send("go ponder wtime 20000 btime 20000\n");
+    ASSERT_NE(engine.process.waitForText("info depth", from), std::string::npos);
+    ASSERT_TRUE(engine.sync());
+    ASSERT_TRUE(engine.sync());
+    EXPECT_EQ(engine.count("\nbestmove "), 2u) << "a bestmove while pondering";
+    engine.send("ponderhit\n");
+    ASSERT_TRUE(engine.waitForBestmoves(3));
+    EXPECT_EQ(checkAnswers(engine.out(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", from).size(),
+              1u);
+    expectOnlyUciLines(engine.out());
+    expectCleanExit(engine.process);
 }
 
 // Bad input of every kind: each is ignored with a note (or silently where the protocol allows), the

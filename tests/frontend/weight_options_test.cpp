@@ -41,7 +41,8 @@ TEST_F(WeightOptionsTest, NormalListEndsWithWeightsFileAndTheTuningListAddsEvery
                                             "GaviotaTbCache", "PawnHash",
                                             "Move Overhead",  "Output selective depth and tablebase hits",
                                             "Threads",        "MultiPV",
-                                            "UCI_Chess960",   "WeightsFile",
+                                            "UCI_Chess960",   "UCI_LimitStrength",
+                                            "UCI_Elo",        "WeightsFile",
                                             "Profile"};
     ASSERT_EQ(normal.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i)

@@ -1,0 +1,134 @@
+#include "search/strength.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "core/board.h"
+#include "search/searcher.h"
+
+namespace {
+
+// The calibration table: a rating, the nodes a move may search, the lines it chooses from and the
+// random push's reach in centipawns. Ratings between two rows take the nodes on a logarithmic scale
+// and the rest on a straight line between them. First estimates, to be fitted to match results
+// against rated engines (scripts/calibrate-elo.sh). At 1500, 10 games each against HoiChess (1798)
+// at 10 s + 0.1 s: 1,500 nodes and five lines scored 0 (two or three plies deep), 10,000 nodes and
+// four lines 4 (about 1730 +- 230); this row lies between them.
+struct LevelRow {
+    int elo;
+    double nodes;
+    int lines;
+    int spread;
+};
+constexpr LevelRow LEVELS[] = {
+    {1320, 2000, 4, 230},  {1500, 5000, 4, 170},  {1700, 12000, 3, 130}, {1900, 40000, 3, 80},
+    {2100, 150000, 3, 40}, {2300, 350000, 2, 25}, {2450, 800000, 2, 10}, {2600, 2000000, 1, 0},
+};
+static_assert(LEVELS[0].elo == STRENGTH_ELO_MIN && LEVELS[std::size(LEVELS) - 1].elo == STRENGTH_ELO_MAX);
+
+// Scores beyond this (mates, tablebase wins) count as this much when lines are compared.
+constexpr int SCORE_CAP = 2000;
+// The clock polls of a limited search come every this many nodes plus one, so that a budget is kept
+// closely and a search without a clock repeats exactly.
+constexpr std::uint64_t BUDGET_POLL_MASK = 0x3F;
+constexpr auto WAIT_POLL = std::chrono::milliseconds(1);
+
+// splitmix64's output function.
+std::uint64_t mix(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ULL;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+}
+
+} // namespace
+
+StrengthLevel strengthLevel(int elo) {
+    elo = std::clamp(elo, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX);
+    std::size_t upper = 1;
+    while (upper + 1 < std::size(LEVELS) && LEVELS[upper].elo < elo)
+        upper++;
+    const LevelRow& a = LEVELS[upper - 1];
+    const LevelRow& b = LEVELS[upper];
+    const double t = double(elo - a.elo) / double(b.elo - a.elo);
+    StrengthLevel level;
+    level.nodes = std::uint64_t(std::llround(a.nodes * std::pow(b.nodes / a.nodes, t)));
+    level.lines = int(std::lround(a.lines + (b.lines - a.lines) * t));
+    level.spread = int(std::lround(a.spread + (b.spread - a.spread) * t));
+    return level;
+}
+
+std::uint64_t StrengthLimit::random(std::uint64_t key, int ply) const {
+    return mix(seed ^ mix(key ^ (std::uint64_t(ply) << 48)));
+}
+
+int StrengthLimit::choose(const StrengthLevel& level, std::uint64_t key, int ply) const {
+    const int count = std::min(level.lines, lines.count);
+    if (count <= 0) return -1;
+    const std::uint64_t base = random(key, ply);
+    int chosen = 0;
+    long long bestValue = 0;
+    for (int k = 0; k < count; k++) {
+        const int score = std::clamp(lines.scores[k], -SCORE_CAP, SCORE_CAP);
+        const long long push =
+            level.spread > 0 ? (long long)(mix(base + std::uint64_t(k)) % std::uint64_t(level.spread)) : 0;
+        const long long value = score + push;
+        if (k == 0 || value > bestValue) {
+            chosen = k;
+            bestValue = value;
+        }
+    }
+    return chosen;
+}
+
+StrengthSearch::StrengthSearch(StrengthLimit* limit, Searcher& searcher) : searcher(searcher) {
+    if (!limit || !limit->enabled) return;
+    this->limit = limit;
+    level = strengthLevel(limit->elo);
+    savedLines = searcher.rootLines;
+    savedNodeLimit = searcher.nodeLimit;
+    savedMaskCap = searcher.nodeMaskCap.load();
+    limit->lines.wanted = std::max(level.lines, savedLines ? savedLines->wanted : 1);
+    limit->lines.count = 0;
+    searcher.rootLines = &limit->lines;
+    searcher.nodeLimit = savedNodeLimit == 0 ? level.nodes : std::min(savedNodeLimit, level.nodes);
+    searcher.nodeMaskCap = BUDGET_POLL_MASK;
+    searcher.nodeMask = BUDGET_POLL_MASK;
+}
+
+StrengthSearch::~StrengthSearch() {
+    if (!limit) return;
+    searcher.rootLines = savedLines;
+    searcher.nodeLimit = savedNodeLimit;
+    searcher.nodeMaskCap = savedMaskCap;
+}
+
+Move StrengthSearch::finish(bool timed, bool (*interrupted)(void*), void* context) {
+    Searcher& s = searcher;
+    if (!s.rootHasMove()) return NO_MOVE;
+    Move move = s.rootBestMove();
+    const Board& board = *s.board;
+    const int k = limit ? limit->choose(level, board.key, board.ply) : -1;
+    if (k >= 0) {
+        const RootLines& lines = limit->lines;
+        move = lines.moves[k];
+        // The line's variation, when it is still the one of that move (a pass of an iteration cut
+        // short may have written over it); otherwise the move alone.
+        int n = 0;
+        if (lines.pvs[k][0] == move)
+            for (; lines.pvs[k][n] != NO_MOVE; n++)
+                s.pvTable[0][n] = lines.pvs[k][n];
+        else
+            s.pvTable[0][n++] = move;
+        s.pvTable[0][n] = NO_MOVE;
+    }
+    if (limit && timed) {
+        const std::int64_t start = s.startTime;
+        const std::int64_t target = start + (s.deadline.load() - start) / 100 * limit->thinkPercent;
+        while (Searcher::now() < target && !interrupted(context))
+            std::this_thread::sleep_for(WAIT_POLL);
+    }
+    return move;
+}
