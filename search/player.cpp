@@ -136,6 +136,7 @@ void Player::startMyTurn() {
 
 void Player::startAnalyzing() {
     forceStopThinking();
+    moveNowPending = false; // a "move now" for the search before was used up by it
     state = STATE_ANALYZING;
     thinkerThread = std::thread(&Player::thinkerThreadFunction, this, 0L, 0L);
 }

@@ -3,6 +3,7 @@
 // analysis and the clock it keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -23,6 +24,7 @@ std::mutex seenMutex;
 std::vector<Move> sentMoves;
 int gameOvers = 0;
 int thinkingLines = 0;
+int deepestLine = 0; // the greatest depth of a thinking line
 // The board as the thinking thread saw it at its last thinking line after a move was sent (the
 // callbacks run while the thread holds the player's mutex, so the board is safe to read there).
 const Board* observedBoard = nullptr;
@@ -32,9 +34,10 @@ int plyAfterMove = -1;
 // that follows runs until it is stopped.
 std::atomic<Player*> unlimitOnMove{nullptr};
 
-void onThinking(const ThinkingLine&) {
+void onThinking(const ThinkingLine& line) {
     std::lock_guard<std::mutex> lock(seenMutex);
     thinkingLines++;
+    deepestLine = std::max(deepestLine, line.depth);
     if (!sentMoves.empty() && observedBoard) {
         keyAfterMove = observedBoard->key;
         plyAfterMove = observedBoard->ply;
@@ -71,6 +74,7 @@ class PlayerTest : public ::testing::Test {
             sentMoves.clear();
             gameOvers = 0;
             thinkingLines = 0;
+            deepestLine = 0;
             observedBoard = &board;
             plyAfterMove = -1;
         }
@@ -254,6 +258,32 @@ TEST_F(PlayerTest, MoveNowPlaysTheBestMoveFoundSoFar) {
         ASSERT_EQ(sent.size(), 1u);
         expectBoardAfter(sent);
     }
+}
+
+// A "move now" that came while the search ran is used up by that search: an analysis started after
+// the move goes on past its first iteration.
+TEST_F(PlayerTest, AnAnalysisAfterAMoveNowIsNotCutShort) {
+    fixedTime(std::int64_t(1000) * 1000000);
+    player.startMyTurn();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // well into the search
+    player.moveNow();
+    ASSERT_TRUE(waitWhileState({STATE_THINKING}));
+    ASSERT_EQ(movesSent().size(), 1u);
+    {
+        std::lock_guard<std::mutex> lock(seenMutex);
+        deepestLine = 0;
+    }
+    player.startAnalyzing();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int deepest = 0;
+    while (player.state.load() == STATE_ANALYZING && deepest < 4 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::lock_guard<std::mutex> lock(seenMutex);
+        deepest = deepestLine;
+    }
+    EXPECT_EQ(player.state.load(), STATE_ANALYZING) << "the analysis ended by itself at depth " << deepest;
+    EXPECT_GE(deepest, 4);
 }
 
 // After its move the engine ponders on the expected reply, which is then on the board too; a stop
