@@ -43,6 +43,10 @@ constexpr int PIECE_VALUES[8] = {0, 100, 99900, 300, 0, 300, 500, 1000};
 
 constexpr int ASP_DIFF[3] = {20, 150, 1000000};
 
+// The longest time limit the clock keeps, in microseconds (about 12 days): a longer one is as good as
+// none, and the clock's arithmetic in nanoseconds stays far from overflowing.
+constexpr std::int64_t MAX_TIME_LIMIT = std::int64_t(1) << 40;
+
 // The thinking line: depth, score (side to move at the root), nodes, zero-terminated principal
 // variation, microseconds since the start, selective depth, tablebase hits.
 using ThinkingCallback = void (*)(int depth, int score, unsigned long long nodes, Move* pv,
@@ -182,6 +186,7 @@ class Searcher {
 
     // Time control and statistics (timecontrol.cpp).
     static std::int64_t now(); // nanoseconds of the monotonic clock
+    // A limit beyond MAX_TIME_LIMIT (or below its negative) counts as that bound.
     void setTimelimit(long microseconds);
     void checkTimeout();
     // Looks at the clock every nodeMask + 1 nodes; true when the search must unwind.
@@ -212,6 +217,8 @@ class Searcher {
     // Makes the board's position the root for searches called without prepareSearch (the console's
     // analyze, the tuning modes), keeping track of the rows written under the old root.
     void setRoot();
+    // Limit and extra time beyond MAX_TIME_LIMIT (or below its negative) count as that bound, and a
+    // limit beyond what a long holds as the largest long.
     void startClock(std::int64_t limitMicroseconds, std::int64_t extraMicroseconds);
     int generateRootMoves();
     bool probeRootTablebase(int* score, ThinkingCallback report = nullptr);
