@@ -1,5 +1,7 @@
 // The full static evaluation: material, attack lists, pawn structure, undefended pieces, passed
 // pawns, king safety, knights, mobility, bishops, rooks and square control, each White minus Black.
+#include <algorithm>
+
 #include "core/tables.h"
 #include "eval/evaluator.h"
 #include "eval/knighttables.h"
@@ -260,7 +262,7 @@ template <bool BUILTIN> int Evaluator::kingShelter(int c, int f, Bitboard wp, Bi
 
 int Evaluator::evaluate() {
     if (!activeWeightsBuiltIn) [[unlikely]]
-        return evaluateWith<false>();
+        return std::clamp(evaluateWith<false>(), -MAX_LOADED_EVALUATION, MAX_LOADED_EVALUATION);
     return evaluateWith<true>();
 }
 
