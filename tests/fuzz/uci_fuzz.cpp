@@ -1,9 +1,9 @@
 // The UCI driver's command stream. Searches are kept small and few: a search goes two plies deep and
 // a thousand nodes far at most, its clock times are raised beyond what that takes, an input starts
-// four searches at most, go perft goes two plies deep at most, and the table sizes, the
-// thread count and MultiPV are held at their least or low. The paths
-// of BookFile, GaviotaTbPath and WeightsFile lead into a folder that does not exist, except the
-// WeightsFile "valid.weights", a copy of the built-in set.
+// four searches at most, and go perft goes two plies deep at most. Table sizes, the thread count and
+// MultiPV are held at their least or low; the paths of BookFile, GaviotaTbPath and WeightsFile lead
+// into a folder that does not exist, except the WeightsFile "valid.weights", a copy of the built-in
+// set.
 //
 // The lines reach the driver one at a time, each once the search the line before started has
 // answered, so that an input runs the same way every time; only a search that holds its answer
@@ -48,8 +48,10 @@ constexpr const char* VALID_WEIGHTS = "valid.weights";
 // Searches an input may start: a search costs its thread, which is what an input spends its time on.
 // Later go lines count perft to one ply instead (which ends a running search as a go does).
 constexpr int MAX_SEARCHES = 4;
-// Where a search that gives its answer is waited for; beyond it the next line goes in anyway.
+// How long a search that gives its answer is waited for; beyond it the next line goes in anyway.
 constexpr auto ANSWER_WAIT = std::chrono::seconds(5);
+// The driver's longest line; it drops longer ones unread.
+constexpr std::size_t MAX_LINE_LENGTH = 1 << 16;
 
 // Settings of the driver itself, back to how it starts, ahead of every input.
 constexpr const char* PREAMBLE = "setoption name UCI_Chess960 value false\n"
@@ -238,6 +240,7 @@ class LineFeeder : public std::streambuf {
     bool ponder = false;      // it came from "go ponder"
 
     void follow(const std::string& line) {
+        if (line.size() - (line.back() == '\n') > MAX_LINE_LENGTH) return;
         const std::vector<Span> words = wordsOf(line);
         if (words.empty()) return;
         const std::string command = wordAt(line, words[0]);

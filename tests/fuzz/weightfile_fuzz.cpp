@@ -1,7 +1,8 @@
 // The weights-file reader over arbitrary text. A refused file leaves the set as it was and names a
-// line; a set that is read is written out and reads back the same, and the evaluation and a
-// quiescence search run with it on positions that reach every group of terms (material, pawn
-// structure and passers, pieces, king safety, pawn endings).
+// line; a set that is read is written out and reads back the same, and the evaluation (which must
+// not read as a mate) and a quiescence search run with it on positions that reach every group of
+// terms (material, pawn structure and passers, pieces, king safety, pawn endings, whole armies
+// against a bare king).
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -22,6 +23,8 @@ const char* const POSITIONS[] = {
     "8/5k2/3p4/1p1Pp2p/pP2Pp1P/P4P2/8/6K1 w - - 0 50",
     "6k1/8/8/3PP3/8/8/2pp4/6K1 w - - 0 60",
     "r1bq1rk1/ppp2ppp/2n2n2/3pp3/1bPP4/2N1PN2/PP1BBPPP/R2QK2R w KQ - 0 8",
+    "k7/8/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1",
+    "4k3/pppppppp/8/8/8/8/8/4K3 b - - 0 1",
 };
 
 void fail(const char* what) {
@@ -68,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* fen : POSITIONS) {
         board.setFen(fen);
         evaluator.initMaterial();
-        evaluator.evaluate();
+        if (std::abs(evaluator.evaluate()) >= MATE_THRESHOLD) fail("an evaluation reads as a mate");
         fuzz::quiescenceOfBoard();
     }
     useWeights(BUILTIN_WEIGHTS);
