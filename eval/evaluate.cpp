@@ -260,9 +260,18 @@ template <bool BUILTIN> int Evaluator::kingShelter(int c, int f, Bitboard wp, Bi
     return value;
 }
 
+namespace {
+
+// Kept out of line, so that the built-in set's path stays as it is.
+[[gnu::noinline]] int evaluateLoaded(Evaluator& evaluator) {
+    return std::clamp(evaluator.evaluateWith<false>(), -MAX_LOADED_EVALUATION, MAX_LOADED_EVALUATION);
+}
+
+} // namespace
+
 int Evaluator::evaluate() {
     if (!activeWeightsBuiltIn) [[unlikely]]
-        return std::clamp(evaluateWith<false>(), -MAX_LOADED_EVALUATION, MAX_LOADED_EVALUATION);
+        return evaluateLoaded(*this);
     return evaluateWith<true>();
 }
 
