@@ -1,5 +1,6 @@
 // What the fuzz targets share: the engine's start-up, standard input fed from the fuzzer's bytes
-// with the output thrown away, and a rewriter that bounds the searches an input may ask for.
+// with the output thrown away, a rewriter that bounds the searches an input may ask for, and the
+// quiescence search of the board.
 #pragma once
 
 #include <cctype>
