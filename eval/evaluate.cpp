@@ -1,5 +1,7 @@
 // The full static evaluation: material, attack lists, pawn structure, undefended pieces, passed
 // pawns, king safety, knights, mobility, bishops, rooks and square control, each White minus Black.
+#include <algorithm>
+
 #include "core/tables.h"
 #include "eval/evaluator.h"
 #include "eval/pawns.h"
@@ -260,9 +262,18 @@ template <class P> typename P::Score Evaluator::kingShelter(int c, int f, Bitboa
     return value;
 }
 
+namespace {
+
+// Kept out of line, so that the built-in set's path stays as it is.
+[[gnu::noinline]] int evaluateLoaded(Evaluator& evaluator) {
+    return std::clamp(evaluator.evaluateWith<false>(), -MAX_LOADED_EVALUATION, MAX_LOADED_EVALUATION);
+}
+
+} // namespace
+
 int Evaluator::evaluate() {
     if (!activeWeightsBuiltIn) [[unlikely]]
-        return evaluateWith<false>();
+        return evaluateLoaded(*this);
     return evaluateWith<true>();
 }
 

@@ -24,6 +24,11 @@ constexpr int GAMEPHASE_VALUES[8] = {0, 0, 0, 3, 0, 3, 5, 9};
 // Material tallies kept by moveMade/undoMove (kings count 0).
 constexpr int MATERIAL_TALLY[8] = {0, 100, 0, 300, 0, 300, 500, 1000};
 
+// A loaded weight set may be far larger than the built-in one (every value at the top of its range
+// scores a whole army against a bare king at over 80,000): its evaluations are kept within this bound,
+// well below the search's mate scores, so that no position reads as a mate.
+constexpr int MAX_LOADED_EVALUATION = 20000;
+
 // Room in the attack lists per colour; extra pieces beyond this (impossible in legal play) are
 // left out of the lists.
 constexpr int MAX_ATTACKERS = 16;
@@ -96,7 +101,7 @@ class Evaluator {
         if (changesTallies(m)) updateForTakeBack(m);
     }
 
-    // The static evaluation, White's point of view.
+    // The static evaluation, White's point of view (within MAX_LOADED_EVALUATION with a loaded set).
     int evaluate();
     // The same with the built-in weights compiled in (BUILTIN) or read from the active set; evaluate()
     // takes the first while the active set is the built-in one. Both give the same values then.

@@ -1,6 +1,7 @@
 // The root of a search: preparation, the clock, the root list, the tablebase shortcut and the
 // iterative deepening with aspiration windows that both the thinking thread and the console run.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <ostream>
@@ -60,11 +61,13 @@ void Searcher::prepareSearch() {
 void Searcher::startClock(std::int64_t limitMicroseconds, std::int64_t extraMicroseconds) {
     startTime = now();
     softLength.store(0);
-    if (limitMicroseconds != 0)
-        setTimelimit(long(limitMicroseconds));
+    const std::int64_t limit = std::clamp(limitMicroseconds, -MAX_TIME_LIMIT, MAX_TIME_LIMIT);
+    const std::int64_t extra = std::clamp(extraMicroseconds, -MAX_TIME_LIMIT, MAX_TIME_LIMIT);
+    if (limit != 0)
+        setTimelimit(long(std::clamp<std::int64_t>(limit, LONG_MIN, LONG_MAX)));
     else
         timeLimitActive.store(false);
-    hardDeadline = startTime + (limitMicroseconds + extraMicroseconds) * 1000;
+    hardDeadline = startTime + (limit + extra) * 1000;
 }
 
 int Searcher::generateRootMoves() {

@@ -11,6 +11,9 @@
 #include "search/searcher.h"
 #include "search/searchparams.h"
 
+// No evaluation of a loaded weight set reads as a mate.
+static_assert(MAX_LOADED_EVALUATION < MATE_THRESHOLD);
+
 namespace {
 constexpr int ONE_PLY = 16;
 constexpr std::uint64_t HISTORY_AGING_MASK = 0xFFFF;

@@ -44,6 +44,10 @@ constexpr int NO_EVAL = -1000000;
 constexpr int PIECE_VALUES_SEE[8] = {0, 100, 99900, 300, 0, 300, 500, 900};
 constexpr int PIECE_VALUES[8] = {0, 100, 99900, 300, 0, 300, 500, 1000};
 
+// The longest time limit the clock keeps, in microseconds (about 12 days): a longer one is as good as
+// none, and the clock's arithmetic in nanoseconds stays far from overflowing.
+constexpr std::int64_t MAX_TIME_LIMIT = std::int64_t(1) << 40;
+
 class Searcher {
   public:
     Board* board;
@@ -190,6 +194,7 @@ class Searcher {
 
     // Time control and statistics (timecontrol.cpp).
     static std::int64_t now(); // nanoseconds of the monotonic clock
+    // A limit beyond MAX_TIME_LIMIT (or below its negative) counts as that bound.
     void setTimelimit(long microseconds);
     void setSoftLimit(std::int64_t microseconds); // from now; 0: none
     void checkTimeout();

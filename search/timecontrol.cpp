@@ -14,7 +14,7 @@ std::int64_t Searcher::now() {
 }
 
 void Searcher::setTimelimit(long microseconds) {
-    std::int64_t t = microseconds;
+    const std::int64_t t = std::clamp<std::int64_t>(microseconds, -MAX_TIME_LIMIT, MAX_TIME_LIMIT);
     deadline.store(now() + t * 1000, std::memory_order_relaxed);
     timeLimitActive.store(true, std::memory_order_relaxed);
     // Read the clock about every 0.9 % of the limit, counting a microsecond as a node.

@@ -3,6 +3,8 @@
 // cached pawn and shelter terms included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -329,4 +331,38 @@ TEST_F(ActiveWeightsTest, CompiledAndReadWeightsAgree) {
     EXPECT_NE(evaluator->evaluate(), evaluator->evaluateWith<true>());
     useWeights(BUILTIN_WEIGHTS);
     EXPECT_TRUE(activeWeightsBuiltIn);
+}
+
+// A set with every value at one end of its range scores a whole army against a bare king, or eight
+// pawns against none, far beyond anything the built-in set does; the evaluation keeps such scores
+// within MAX_LOADED_EVALUATION, below the search's mate scores, so that no such position reads as a
+// mate.
+TEST_F(ActiveWeightsTest, ExtremeSetsScoreBelowMates) {
+    const char* const fens[] = {
+        "k7/8/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1",
+        "rnbqkbnr/pppppppp/8/8/8/8/8/K7 b - - 0 1",
+        "4k3/8/8/8/8/8/PPPPPPPP/4K3 w - - 0 1",
+        "4k3/pppppppp/8/8/8/8/8/4K3 b - - 0 1",
+    };
+    auto board = std::make_unique<Board>();
+    auto evaluator = std::make_unique<Evaluator>(*board);
+    int beyond = 0; // positions the set alone scores beyond the bound
+    for (const bool largest : {true, false}) {
+        EvalWeights set = BUILTIN_WEIGHTS;
+        for (int i = 0; i < WEIGHT_LIST_SIZE; ++i)
+            for (int v = 0; v < weightValueCount(WEIGHT_LIST[i].shape); ++v)
+                weightValues(set, WEIGHT_LIST[i])[v] = largest ? WEIGHT_LIST[i].max : WEIGHT_LIST[i].min;
+        useWeights(set);
+        for (const char* fen : fens) {
+            SCOPED_TRACE(std::string(largest ? "largest " : "smallest ") + fen);
+            ASSERT_TRUE(board->setFen(fen));
+            evaluator->initMaterial();
+            const int score = evaluator->evaluate();
+            EXPECT_LE(std::abs(score), MAX_LOADED_EVALUATION);
+            const int unbounded = evaluator->evaluateWith<false>();
+            EXPECT_EQ(score, std::clamp(unbounded, -MAX_LOADED_EVALUATION, MAX_LOADED_EVALUATION));
+            beyond += std::abs(unbounded) > MAX_LOADED_EVALUATION;
+        }
+    }
+    EXPECT_GE(beyond, 2);
 }

@@ -50,10 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     evaluator.initMaterial();
     evaluator.evaluate();
     openingbook.getPolyglotKey();
-    searcher.rootPly = board.ply;
-    searcher.aborted = false;
-    searcher.timeUp = false;
-    searcher.timeLimitActive = false;
-    searcher.quiescenceSearch(-300000, 300000, nullptr, false);
+    fuzz::quiescenceOfBoard();
     return 0;
 }

@@ -1,5 +1,6 @@
 // What the fuzz targets share: the engine's start-up, standard input fed from the fuzzer's bytes
-// with the output thrown away, and a rewriter that bounds the searches an input may ask for.
+// with the output thrown away, a rewriter that bounds the searches an input may ask for, and the
+// quiescence search of the board.
 #pragma once
 
 #include <cctype>
@@ -14,6 +15,7 @@
 #include "core/tables.h"
 #include "frontend/globals.h"
 #include "knowledge/book.h"
+#include "search/searcher.h"
 
 namespace fuzz {
 
@@ -30,18 +32,33 @@ inline void startEngine() {
     openingbook.open("");
 }
 
-// Runs f with std::cin reading text and std::cout discarded, as the front ends are run from main().
-inline void runOnInput(const std::string& text, const std::function<void()>& f) {
-    static NullBuffer sink;
-    std::istringstream in(text);
-    std::streambuf* oldIn = std::cin.rdbuf(in.rdbuf());
-    std::streambuf* oldOut = std::cout.rdbuf(&sink);
+// The quiescence search of the board's position with the full window and no clock.
+inline int quiescenceOfBoard() {
+    searcher.rootPly = board.ply;
+    searcher.aborted = false;
+    searcher.timeUp = false;
+    searcher.timeLimitActive = false;
+    return searcher.quiescenceSearch(-300000, 300000, nullptr, false);
+}
+
+// Runs f with std::cin reading from `input` and std::cout writing to `output`, as the front ends are
+// run from main().
+inline void runOnBuffers(std::streambuf& input, std::streambuf& output, const std::function<void()>& f) {
+    std::streambuf* oldIn = std::cin.rdbuf(&input);
+    std::streambuf* oldOut = std::cout.rdbuf(&output);
     std::cin.clear();
     f();
     std::cin.rdbuf(oldIn);
     std::cout.rdbuf(oldOut);
     std::cin.clear();
     std::cout.clear();
+}
+
+// The same with std::cin reading text and the output thrown away.
+inline void runOnInput(const std::string& text, const std::function<void()>& f) {
+    static NullBuffer sink;
+    std::istringstream in(text);
+    runOnBuffers(*in.rdbuf(), sink, f);
 }
 
 // The input with its whitespace-separated words passed through `edit`, which may replace a word

@@ -2,6 +2,9 @@
 // statistics line, and the tablebases at the root and inside the tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -222,6 +225,31 @@ TEST(TimeControl, PollingIntervalFollowsTheLimit) {
         EXPECT_EQ(s.nodeMask.load(), c.mask) << c.micros;
         EXPECT_TRUE(s.timeLimitActive.load());
     }
+}
+
+// Interfaces may give clocks of centuries (UCI's wtime up to 2^40 ms, the console's think up to
+// 2^31 centiseconds): such a limit is a long one, with the slowest polling and a deadline ahead.
+TEST(TimeControl, LimitsBeyondTheClocksReachAreLongOnes) {
+    Searcher& s = engine().searcher;
+    constexpr std::int64_t HALF_HOUR = std::int64_t(1800) * 1000000000; // nanoseconds
+    const std::int64_t limits[] = {std::int64_t(1) << 44, std::int64_t(INT32_MAX) * 10000, LONG_MAX,
+                                   INT64_MAX};
+    for (const std::int64_t micros : limits) {
+        SearchLimits limits;
+        limits.time = micros;
+        limits.extraTime = micros;
+        s.prepare(limits);
+        const std::int64_t now = Searcher::now();
+        EXPECT_TRUE(s.timeLimitActive.load()) << micros;
+        EXPECT_EQ(s.nodeMask.load(), 0xFFFFu) << micros;
+        EXPECT_GT(s.deadline.load(), now + HALF_HOUR) << micros;
+        EXPECT_GE(s.hardDeadline, s.deadline.load()) << micros;
+
+        s.setTimelimit(long(std::min<std::int64_t>(micros, LONG_MAX)));
+        EXPECT_EQ(s.nodeMask.load(), 0xFFFFu) << micros;
+        EXPECT_GT(s.deadline.load(), now + HALF_HOUR) << micros;
+    }
+    s.prepare(SearchLimits{});
 }
 
 TEST(TimeControl, CheckTimeoutOnlyAbortsAnActiveLimit) {
