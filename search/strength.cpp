@@ -12,10 +12,9 @@ namespace {
 
 // The calibration table: a rating, the nodes a move may search, the lines it chooses from and the
 // random push's reach in centipawns. Ratings between two rows take the nodes on a logarithmic scale
-// and the rest on a straight line between them. First estimates, to be fitted to match results
-// against rated engines (scripts/calibrate-elo.sh). At 1500, 10 games each against HoiChess (1798)
-// at 10 s + 0.1 s: 1,500 nodes and five lines scored 0 (two or three plies deep), 10,000 nodes and
-// four lines 4 (about 1730 +- 230); this row lies between them.
+// and the rest on a straight line between them. Every row is a level that matches in xboard at
+// 10 s + 0.1 s against rated engines placed (scripts/calibrate-elo.sh, 20 games each; HoiChess 1798
+// and Phalanx 2644 on CCRL Blitz), at the rating measured, whose 95 % error was 128 to 219.
 struct LevelRow {
     int elo;
     double nodes;
@@ -23,10 +22,12 @@ struct LevelRow {
     int spread;
 };
 constexpr LevelRow LEVELS[] = {
-    {1320, 2000, 4, 230},  {1500, 5000, 4, 170},  {1700, 12000, 3, 130}, {1900, 40000, 3, 80},
-    {2100, 150000, 3, 40}, {2300, 350000, 2, 25}, {2450, 800000, 2, 10}, {2600, 2000000, 1, 0},
+    {1286, 5000, 4, 170},  // 1 win, 19 losses against HoiChess
+    {1781, 21909, 3, 105}, // +6 =7 -7 against HoiChess
+    {2306, 229129, 3, 33}, // +1 =3 -16 against Phalanx
+    {2733, 2000000, 1, 0}, // +11 =3 -6 against Phalanx
 };
-static_assert(LEVELS[0].elo == STRENGTH_ELO_MIN && LEVELS[std::size(LEVELS) - 1].elo == STRENGTH_ELO_MAX);
+static_assert(LEVELS[0].elo <= STRENGTH_ELO_MIN && LEVELS[std::size(LEVELS) - 1].elo >= STRENGTH_ELO_MAX);
 
 // Scores beyond this (mates, tablebase wins) count as this much when lines are compared.
 constexpr int SCORE_CAP = 2000;

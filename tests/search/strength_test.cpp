@@ -24,7 +24,7 @@ constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w
 TEST(StrengthLevels, WeakerRatingsSearchLessAndErrMore) {
     StrengthLevel previous = strengthLevel(STRENGTH_ELO_MIN);
     EXPECT_GE(previous.lines, 4);
-    EXPECT_GE(previous.spread, 200);
+    EXPECT_GE(previous.spread, 150);
     for (int elo = STRENGTH_ELO_MIN + 10; elo <= STRENGTH_ELO_MAX; elo += 10) {
         SCOPED_TRACE(elo);
         const StrengthLevel level = strengthLevel(elo);
@@ -34,9 +34,10 @@ TEST(StrengthLevels, WeakerRatingsSearchLessAndErrMore) {
         EXPECT_GE(level.lines, 1);
         previous = level;
     }
-    // The top keeps to its best line; ratings outside the range take the nearest end.
-    EXPECT_EQ(previous.lines, 1);
-    EXPECT_EQ(previous.spread, 0);
+    // The top chooses among few lines, with little room for error; ratings outside the range take
+    // the nearest end.
+    EXPECT_LE(previous.lines, 2);
+    EXPECT_LE(previous.spread, 20);
     EXPECT_EQ(strengthLevel(100).nodes, strengthLevel(STRENGTH_ELO_MIN).nodes);
     EXPECT_EQ(strengthLevel(9999).nodes, previous.nodes);
 }
