@@ -14,11 +14,16 @@ PV_EXTENSION 2
 ASPIRATION_WIDTH 20
 ASPIRATION_WIDTH2 150
 TIME_MOVES_TO_GO 41
-TIME_INCREMENT_PERMILLE 800       # the soft limit may run over: a smaller share of the increment
-TIME_SOFT_PERMILLE 550           # no new iteration past 0.55 of the allotment
-TIME_HARD_PERMILLE 2500          # cut off at 2.5 allotments (within the clock's extra time)
-TIME_STABILITY_PERMILLE 300
-TIME_NODE_SHARE_PERMILLE 500
+# Soft and hard time limits (TIME_INCREMENT 800, TIME_SOFT 550, TIME_HARD 2500, stability 300, node
+# share 500) spent a sixth less time a move than the built-in allotment and lost alone (-44 +- 105 in
+# 40 games): off until the soft share is raised.
+TIME_INCREMENT_PERMILLE 900
+TIME_SOFT_PERMILLE 0
+TIME_HARD_PERMILLE 0
+TIME_STABILITY_PERMILLE 0
+TIME_NODE_SHARE_PERMILLE 0
+# Reverse futility pruning (+61 +- 99 in 40 games alone) and the null move conditions (+35 +- 102 in
+# 30 games alone, 2.6 plies deeper) are on; their combination is not measured yet.
 RFP_MAX_DEPTH 128             # eight plies
 RFP_MARGIN_PER_PLY 100
 NULL_MOVE_EVAL_GATE 1
@@ -32,6 +37,8 @@ LMP_BASE 0
 LMR_LOG_BASE 0
 LMR_LOG_DIVISOR 0
 LMR_HISTORY_PERCENT 0
-SEE_MAX_DEPTH 128
+# Exchange pruning of captures alone (SEE_MAX_DEPTH 128, SEE_CAPTURE_MARGIN 100) reached no deeper
+# and did not win (-12 +- 113 in 30 games): off until measured longer.
+SEE_MAX_DEPTH 0
 SEE_QUIET_MARGIN 0
-SEE_CAPTURE_MARGIN 100
+SEE_CAPTURE_MARGIN 0
