@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The strength limit's calibration as a picture: the rating set (--elo) against the rating the
 games of scripts/calibrate-elo.sh measured, with their 95 % intervals.
 
@@ -38,7 +38,7 @@ def main():
         ax.errorbar(elo, rating, yerr=error, fmt="o", capsize=4, label=f"--elo {elo}: {label}")
     ax.set_xlabel("rating set (--elo, UCI_Elo)")
     ax.set_ylabel("rating measured (CCRL Blitz scale), 95 % interval")
-    ax.set_title("Morvakin's strength limit against rated engines, 10 s + 0.1 s")
+    ax.set_title("Morvakin's strength limit (first table) against rated engines, 10 s + 0.1 s", fontsize=10)
     ax.legend(fontsize=7, loc="upper left")
     ax.grid(alpha=0.3)
     fig.tight_layout()

@@ -24,6 +24,7 @@ struct LevelRow {
 constexpr LevelRow LEVELS[] = {
     {1286, 5000, 4, 170},  // 1 win, 19 losses against HoiChess
     {1781, 21909, 3, 105}, // +6 =7 -7 against HoiChess
+    {2067, 77460, 3, 60},  // +14 =5 -1 against HoiChess
     {2306, 229129, 3, 33}, // +1 =3 -16 against Phalanx
     {2733, 2000000, 1, 0}, // +11 =3 -6 against Phalanx
 };
