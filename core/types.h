@@ -92,11 +92,18 @@ constexpr Move makeMoveWord(int from, int to, int piece, int captured = 0, int p
            (Move(promotion) << 24);
 }
 
-constexpr char PIECE_TO_NAME[16] = {0,   'P', 'K', 'N', 0,   'B', 'R', 'Q',
-                                    0,   'p', 'k', 'n', 0,   'b', 'r', 'q'};
+constexpr char PIECE_TO_NAME[16] = {0, 'P', 'K', 'N', 0, 'B', 'R', 'Q', 0, 'p', 'k', 'n', 0, 'b', 'r', 'q'};
 
 std::string squareToName(uchar square);
 // The piece code of a type (1-7) for a colour; 0 for a type outside 1-7.
 constexpr uchar getColorPiece(bool colour, uchar type) {
     return (type == 0 || type > 7) ? uchar(0) : uchar(type | (int(colour) << 3));
+}
+
+// splitmix64's output function: spreads a seed over all 64 bits (seeded random choices).
+constexpr std::uint64_t splitMix64(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ULL;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
 }

@@ -37,14 +37,6 @@ constexpr int SCORE_CAP = 2000;
 constexpr std::uint64_t BUDGET_POLL_MASK = 0x3F;
 constexpr auto WAIT_POLL = std::chrono::milliseconds(1);
 
-// splitmix64's output function.
-std::uint64_t mix(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ULL;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-    return x ^ (x >> 31);
-}
-
 } // namespace
 
 StrengthLevel strengthLevel(int elo) {
@@ -63,7 +55,7 @@ StrengthLevel strengthLevel(int elo) {
 }
 
 std::uint64_t StrengthLimit::random(std::uint64_t key, int ply) const {
-    return mix(seed ^ mix(key ^ (std::uint64_t(ply) << 48)));
+    return splitMix64(seed ^ splitMix64(key ^ (std::uint64_t(ply) << 48)));
 }
 
 int StrengthLimit::choose(const StrengthLevel& level, std::uint64_t key, int ply) const {
@@ -75,7 +67,8 @@ int StrengthLimit::choose(const StrengthLevel& level, std::uint64_t key, int ply
     for (int k = 0; k < count; k++) {
         const int score = std::clamp(lines.scores[k], -SCORE_CAP, SCORE_CAP);
         const long long push =
-            level.spread > 0 ? (long long)(mix(base + std::uint64_t(k)) % std::uint64_t(level.spread)) : 0;
+            level.spread > 0 ? (long long)(splitMix64(base + std::uint64_t(k)) % std::uint64_t(level.spread))
+                             : 0;
         const long long value = score + push;
         if (k == 0 || value > bestValue) {
             chosen = k;

@@ -17,14 +17,6 @@ constexpr int SEARCH_DEPTH_LIMIT = 100;
 constexpr int OPENING_SCORE_LIMIT = 300;
 constexpr int OPENING_TRIES = 50;
 
-// splitmix64: spreads a seed and a game number over the generator's whole state.
-std::uint64_t mix(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ULL;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-    return x ^ (x >> 31);
-}
-
 } // namespace
 
 const char* gameEndText(GameEnd end) {
@@ -68,7 +60,7 @@ bool SelfPlayer::ready() const { return searcher->hashTable != nullptr && search
 
 std::uint64_t SelfPlayer::nextRandom() {
     random += 0x9E3779B97F4A7C15ULL;
-    return mix(random);
+    return splitMix64(random);
 }
 
 void SelfPlayer::makeMove(SelfPlayGame& game, Move m, int whiteScore) {
@@ -168,7 +160,7 @@ bool SelfPlayer::gameOver(SelfPlayGame& game) {
 SelfPlayGame SelfPlayer::play(std::uint64_t number) {
     SelfPlayGame game;
     game.number = number;
-    random = mix(settings.seed ^ mix(number));
+    random = splitMix64(settings.seed ^ splitMix64(number));
     playOpening(game);
     searcher->clearLearning();
     while (!gameOver(game)) {
