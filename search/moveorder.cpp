@@ -9,10 +9,11 @@
 #include "core/tables.h"
 #include "search/searcher.h"
 
-MoveOrder::MoveOrder(Searcher& s, Move hashMove, int alpha, int beta, int depth, bool cutNode)
+MoveOrder::MoveOrder(Searcher& s, Move hashMove, int alpha, int beta, int depth, bool cutNode,
+                     Move counterMove)
     : board(s.board), searcher(&s), nodeMoveList(s.moveLists[s.board->ply]), killers(s.killers[s.board->ply]),
-      seeValues(s.seeValues[s.board->ply]), hashMove(hashMove), cutNode(cutNode), alpha(alpha), beta(beta),
-      depth(depth) {}
+      seeValues(s.seeValues[s.board->ply]), hashMove(hashMove), counterMove(counterMove), cutNode(cutNode),
+      alpha(alpha), beta(beta), depth(depth) {}
 
 bool MoveOrder::isValidHashMove(Move m) const {
     if (!isRealMove(m)) return false;
@@ -130,9 +131,12 @@ Move MoveOrder::nextAfterFirst(MoveType& type) {
         }
     }
 
-    // Killers: the same slot is looked up again on the next call, finds nothing and moves on.
-    while (killerIndex <= 1) {
-        Move killer = killers[killerIndex];
+    // Killers, then the counter move: the same slot is looked up again on the next call, finds
+    // nothing and moves on.
+    while (killerIndex <= 2) {
+        Move killer = killerIndex < 2 ? killers[killerIndex] : counterMove;
+        if (killerIndex == 2 && (killer == killers[0] || killer == killers[1] || moveCaptured(killer) != 0))
+            killer = NO_MOVE;
         if (killer) {
             for (int q = p; q < moveCount; q++) {
                 if (nodeMoveList[q] != killer) continue;

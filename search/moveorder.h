@@ -33,11 +33,13 @@ public:
     int killerIndex = 0;
     int* seeValues;
     Move hashMove;
+    Move counterMove; // tried after the killers when it is neither of them (NO_MOVE: none)
     bool cutNode;
     int alpha, beta, depth;
 
     // Works on the searcher's rows of the board's current ply.
-    MoveOrder(Searcher& searcher, Move hashMove, int alpha, int beta, int depth, bool cutNode);
+    MoveOrder(Searcher& searcher, Move hashMove, int alpha, int beta, int depth, bool cutNode,
+              Move counterMove = NO_MOVE);
 
     // The next move (pseudo-legal) and its stage, or 0 when there are no more.
     Move getNextMove(MoveType& type);

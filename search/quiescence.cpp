@@ -136,6 +136,7 @@ int Searcher::quiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cut
         if (see[k] < 0) break;
 
         const Move m = list[k];
+        pathMoves[p] = m;
         b.move(m);
         prefetchHashEntry(b.key);
         if (b.exposedKing(m, kingSquare)) {

@@ -247,6 +247,7 @@ int Searcher::searchRootLine(int line, int d, int n, int prev, int& lastDepth, c
         const Move m = list[i];
         if (trace) *trace << "# Thinking move " << i << ' ' << debugMoveToString(m) << " depth " << d;
         pvTable[1][0] = m;
+        pathMoves[p] = m;
         b.move(m);
         evaluator->moveMade(m);
         if (b.isInCheck(side)) {

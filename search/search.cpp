@@ -125,6 +125,13 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
             evalKnown = true;
             nodeEvals[p] = staticEval;
             if (h >= 2 && nodeEvals[p - 2] != NO_EVAL) improving = staticEval > nodeEvals[p - 2];
+            // A stored score that bounds the position on the far side of its evaluation is the
+            // sharper estimate (mate scores stay out).
+            int stored, bound;
+            if (sp.ttEval != 0 && getHashBound(&stored, &bound) && std::abs(stored) < MATE_THRESHOLD &&
+                (bound == BOUND_EXACT || (bound == BOUND_LOWER && stored > staticEval) ||
+                 (bound == BOUND_UPPER && stored < staticEval)))
+                staticEval = stored;
         }
     }
     const bool scoresNormal = beta < MATE_THRESHOLD && alpha > -MATE_THRESHOLD;
@@ -143,6 +150,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
             reduction += ONE_PLY * std::min((staticEval - beta) / sp.nullMoveEvalDivisor, 3);
         b.makeNullMove();
         pvTable[h + 1][h] = NULL_MOVE;
+        pathMoves[p] = NULL_MOVE;
         int s = -search(-beta, -beta + 1, std::max(depth - reduction, 0), nullptr, cutNode);
         b.undoNullMove();
         if (aborted.load(std::memory_order_relaxed)) return 0;
@@ -162,7 +170,10 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
     const bool seePruning = depth <= sp.seeMaxDepth && !inCheck;
 
     // Move loop.
-    MoveOrder order(*this, hashMove, alpha, beta, depth, cutNode);
+    const Move previous = h >= 1 ? pathMoves[p - 1] : NO_MOVE;
+    const Move counter =
+        sp.counterMoves != 0 && isRealMove(previous) ? counterMoves[previous & 0xFFFF] : NO_MOVE;
+    MoveOrder order(*this, hashMove, alpha, beta, depth, cutNode, counter);
     Move* list = moveLists[p];
     int best = alpha;
     int bestIndex = 0;
@@ -234,6 +245,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
 
             if (!searchedOne) bestIndex = i;
             pvTable[h + 1][h] = m;
+            pathMoves[p] = m;
 
             int s = 0;
             bool reduced = false;
@@ -296,6 +308,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                 if (moveCaptured(m) == 0) {
                     if (killers[p][0] != m) killers[p][1] = killers[p][0];
                     killers[p][0] = m;
+                    if (sp.counterMoves != 0 && isRealMove(previous)) counterMoves[previous & 0xFFFF] = m;
                 }
                 if (type == KILLER_MOVE) {
                     killerCutoffs++;

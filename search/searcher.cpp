@@ -29,6 +29,8 @@ Searcher::~Searcher() {
     releaseZeroed(historySuccess);
     releaseZeroed(historyTried);
     releaseZeroed(nodeEvals);
+    releaseZeroed(pathMoves);
+    releaseZeroed(counterMoves);
     releaseZeroed(lmrReductions);
     releaseZeroed(pvTable);
     releaseZeroed(evalCache);
@@ -45,12 +47,14 @@ void Searcher::allocateRows() {
     historySuccess = allocateZeroed<std::uint64_t>(HISTORY_SIZE);
     historyTried = allocateZeroed<std::uint64_t>(HISTORY_SIZE);
     nodeEvals = allocateZeroed<int>(PLY_ROWS);
+    pathMoves = allocateZeroed<Move>(PLY_ROWS);
+    counterMoves = allocateZeroed<Move>(HISTORY_SIZE);
     lmrReductions = allocateZeroed<int[64]>(64);
     pvTable = allocateZeroed<PvRow>(MAX_SEARCH_PLY);
     evalCache = allocateZeroed<EvalCacheEntry>(EVAL_CACHE_ENTRIES);
     // Out of memory while the engine is being built ends the program, as a failed new does.
     if (!moveLists || !seeValues || !killers || !historySuccess || !historyTried || !nodeEvals ||
-        !lmrReductions || !pvTable || !evalCache)
+        !pathMoves || !counterMoves || !lmrReductions || !pvTable || !evalCache)
         throw std::bad_alloc();
 }
 

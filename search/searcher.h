@@ -81,6 +81,10 @@ class Searcher {
     // kept when a pruning rule of the parameter set needs them, and the logarithmic reductions by
     // plies and legal moves (sixteenths of a ply) for the parameters they were made for.
     int* nodeEvals;
+    // The move made at each game ply of the path (NULL_MOVE for a null move), and the counter moves
+    // by the squares of the move they answer.
+    Move* pathMoves;
+    Move* counterMoves;
     int (*lmrReductions)[64];
     int lmrReductionsFor[2] = {-1, -1};
 
@@ -164,6 +168,8 @@ class Searcher {
 
     // Transposition table (tt.cpp).
     bool getHashData(int alpha, int beta, int depth, int* score, Move* move) const;
+    // The stored score and bound of the position at any depth, when the table holds it.
+    bool getHashBound(int* score, int* bound) const;
     void storeHashData(int depth, int alpha, int beta, int score, Move move);
     // A table of its own of the largest power of two of entries within bytes (at least one), with
     // the old table's entries that fit kept in place; false, and the old table kept, when the memory

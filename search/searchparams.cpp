@@ -37,5 +37,7 @@ const SearchParamInfo SEARCH_PARAM_LIST[] = {
     {"SEE_MAX_DEPTH", offsetof(SearchParams, seeMaxDepth), 0, 1000},
     {"SEE_QUIET_MARGIN", offsetof(SearchParams, seeQuietMargin), 0, 5000},
     {"SEE_CAPTURE_MARGIN", offsetof(SearchParams, seeCaptureMargin), 0, 5000},
+    {"COUNTER_MOVES", offsetof(SearchParams, counterMoves), 0, 1},
+    {"TT_EVAL", offsetof(SearchParams, ttEval), 0, 1},
 };
 const int SEARCH_PARAM_LIST_SIZE = sizeof(SEARCH_PARAM_LIST) / sizeof(SEARCH_PARAM_LIST[0]);

@@ -71,6 +71,13 @@ struct SearchParams {
     int seeMaxDepth = 0;
     int seeQuietMargin = 0;
     int seeCaptureMargin = 0;
+    // Counter moves: at 1, the quiet move that last refuted the opponent's move (by its squares) is
+    // tried after the killers.
+    int counterMoves = 0;
+    // The table's score as the static evaluation: at 1, a stored score whose bound says the position
+    // is worth more (lower bound) or less (upper bound) than its static evaluation replaces it for
+    // the pruning rules.
+    int ttEval = 0;
 };
 
 // The set the search reads; the built-in one until a parameter file or a profile replaces it.

@@ -42,3 +42,6 @@ LMR_HISTORY_PERCENT 0
 SEE_MAX_DEPTH 0
 SEE_QUIET_MARGIN 0
 SEE_CAPTURE_MARGIN 0
+# Counter moves and the table's score as the static evaluation: not measured yet.
+COUNTER_MOVES 0
+TT_EVAL 0

@@ -70,6 +70,15 @@ bool Searcher::getHashData(int alpha, int beta, int depth, int* score, Move* mov
     return true;
 }
 
+bool Searcher::getHashBound(int* score, int* bound) const {
+    if (hashEntryCount == 0) return false;
+    const HashEntry::Snapshot entry = hashTable[board->key & hashMask].load();
+    if (entry.key != board->key) return false;
+    *score = scoreFromTable(entry.score(), board->ply);
+    *bound = entry.bound();
+    return true;
+}
+
 void Searcher::storeHashData(int depth, int alpha, int beta, int score, Move move) {
     if (hashEntryCount == 0) return;
     hashTableUsed = true;
@@ -134,6 +143,7 @@ void Searcher::clearLearning() {
     std::memset(static_cast<void*>(killers), 0, sizeof(Move) * PLY_ROWS * 2);
     std::memset(historySuccess, 0, sizeof(std::uint64_t) * HISTORY_SIZE);
     std::memset(historyTried, 0, sizeof(std::uint64_t) * HISTORY_SIZE);
+    std::memset(counterMoves, 0, sizeof(Move) * HISTORY_SIZE);
 }
 
 int Searcher::hashFullPermille() const {

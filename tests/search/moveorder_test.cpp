@@ -26,15 +26,20 @@ std::vector<Drawn> drawAll(MoveOrder& order) {
 // Captures worth 300 (e4xd5), 0 (Na3xb5, the knight defended by a6) and -200 (Bh5xg6, f7 recaptures).
 constexpr const char* STAGES_FEN = "4k3/5p2/p5p1/1n1n3B/4P3/N7/8/6K1 w - - 0 1";
 
+// Every move of the stages position with the killers g1h1 and g1f2 and the counter move given
+// (a word, so that it can be one the position does not have).
+std::vector<Drawn> drawStages(SearchEngine& e, Move counter = NO_MOVE) {
+    e.set(STAGES_FEN);
+    const int p = e.board.ply;
+    e.searcher.killers[p][0] = e.move("g1h1");
+    e.searcher.killers[p][1] = e.move("g1f2");
+    MoveOrder order(e.searcher, NO_MOVE, -100, 100, 32, false, counter);
+    return drawAll(order);
+}
+
 TEST(MoveOrdering, StagesComeInTheirOrder) {
     SearchEngine& e = engine();
-    e.set(STAGES_FEN);
-    Searcher& s = e.searcher;
-    const int p = e.board.ply;
-    s.killers[p][0] = e.move("g1h1");
-    s.killers[p][1] = e.move("g1f2");
-    MoveOrder order(s, NO_MOVE, -100, 100, 32, false);
-    std::vector<Drawn> drawn = drawAll(order);
+    std::vector<Drawn> drawn = drawStages(e);
 
     const std::vector<std::pair<const char*, MoveType>> expected = {
         {"e4d5", GOOD_CAPTURE}, {"a3b5", GOOD_CAPTURE}, {"g1h1", KILLER_MOVE},
@@ -182,6 +187,43 @@ TEST(MoveOrdering, QuietMovesByHistoryRatio) {
             EXPECT_EQ(drawn[k].move, generated[c.firstPositions[k]]) << c.what << " " << k;
             EXPECT_EQ(drawn[k].type, QUIET_MOVE);
         }
+    }
+}
+
+// The counter move comes right after the killers, once, as a killer; one that is a killer already,
+// a capture or no move of this position is left to its own stage.
+TEST(MoveOrdering, TheCounterMoveFollowsTheKillers) {
+    struct Case {
+        const char* counter;
+        const char* afterKillers; // the move drawn after the two killers
+        MoveType type;
+    };
+    const Case cases[] = {
+        {"g1g2", "g1g2", KILLER_MOVE}, // a quiet move of the position
+        {"g1h1", "h5g6", BAD_CAPTURE}, // the first killer
+        {"a3b5", "h5g6", BAD_CAPTURE}, // a capture: drawn with the captures
+        {"e1e2", "h5g6", BAD_CAPTURE}, // no move here
+        {"", "h5g6", BAD_CAPTURE},     // none
+    };
+    for (const Case& c : cases) {
+        SearchEngine& e = engine();
+        e.set(STAGES_FEN);
+        Move counter = NO_MOVE;
+        if (*c.counter == 'e')
+            counter = makeMoveWord(4, 12, WHITE_KING); // a king that is not there
+        else if (*c.counter)
+            counter = e.move(c.counter);
+        const std::vector<Drawn> drawn = drawStages(e, counter);
+        ASSERT_GT(drawn.size(), 4u) << c.counter;
+        EXPECT_EQ(moveToString(drawn[4].move), c.afterKillers) << c.counter;
+        EXPECT_EQ(drawn[4].type, c.type) << c.counter;
+        Move generated[MAX_MOVES];
+        const int n = e.board.generateMoves(generated);
+        EXPECT_EQ(drawn.size(), size_t(n)) << c.counter << ": every move once";
+        for (const Drawn& d : drawn)
+            EXPECT_EQ(
+                std::count_if(drawn.begin(), drawn.end(), [&](const Drawn& o) { return o.move == d.move; }),
+                1);
     }
 }
 
