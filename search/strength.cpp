@@ -13,8 +13,8 @@ namespace {
 // The calibration table: a rating, the nodes a move may search, the lines it chooses from and the
 // random push's reach in centipawns. Ratings between two rows take the nodes on a logarithmic scale
 // and the rest on a straight line between them. Every row is a level that matches in xboard at
-// 10 s + 0.1 s against rated engines placed (scripts/calibrate-elo.sh, 20 games each; HoiChess 1798
-// and Phalanx 2644 on CCRL Blitz), at the rating measured, whose 95 % error was 128 to 219.
+// 10 s + 0.1 s against rated engines placed (scripts/calibrate-elo.sh; HoiChess 1798 and Phalanx 2644
+// on CCRL Blitz), at the rating measured, whose 95 % error was 99 to 219.
 struct LevelRow {
     int elo;
     double nodes;
@@ -24,7 +24,7 @@ struct LevelRow {
 constexpr LevelRow LEVELS[] = {
     {1286, 5000, 4, 170},  // 1 win, 19 losses against HoiChess
     {1781, 21909, 3, 105}, // +6 =7 -7 against HoiChess
-    {2067, 77460, 3, 60},  // +14 =5 -1 against HoiChess
+    {1874, 66600, 3, 65},  // 57,300 and 77,460 nodes: +30 =13 -17 against HoiChess
     {2306, 229129, 3, 33}, // +1 =3 -16 against Phalanx
     {2733, 2000000, 1, 0}, // +11 =3 -6 against Phalanx
 };
