@@ -14,14 +14,15 @@ PV_EXTENSION 2
 ASPIRATION_WIDTH 20
 ASPIRATION_WIDTH2 150
 TIME_MOVES_TO_GO 41
-# Soft and hard time limits (TIME_INCREMENT 800, TIME_SOFT 550, TIME_HARD 2500, stability 300, node
-# share 500) spent a sixth less time a move than the built-in allotment and lost alone (-44 +- 105 in
-# 40 games): off until the soft share is raised.
+# Soft and hard time limits. At TIME_INCREMENT 800, TIME_SOFT 550, TIME_HARD 2500, stability 300 and
+# node share 500 they spent a sixth less time a move than the built-in allotment and lost alone
+# (-44 +- 105 in 40 games). With the soft limit at the whole allotment, stability 300 and node share
+# 300, on top of the rest of this profile: +96.3 +- 73.3 in 74 games at 5 s + 0.05 s (39/16/19).
 TIME_INCREMENT_PERMILLE 900
-TIME_SOFT_PERMILLE 0
-TIME_HARD_PERMILLE 0
-TIME_STABILITY_PERMILLE 0
-TIME_NODE_SHARE_PERMILLE 0
+TIME_SOFT_PERMILLE 1000
+TIME_HARD_PERMILLE 2500
+TIME_STABILITY_PERMILLE 300
+TIME_NODE_SHARE_PERMILLE 300
 # Reverse futility pruning (+61 +- 99 in 40 games alone) and the null move conditions (+35 +- 102 in
 # 30 games alone, 2.6 plies deeper) are on; their combination is not measured yet.
 RFP_MAX_DEPTH 128             # eight plies
@@ -42,6 +43,7 @@ LMR_HISTORY_PERCENT 0
 SEE_MAX_DEPTH 0
 SEE_QUIET_MARGIN 0
 SEE_CAPTURE_MARGIN 0
-# Counter moves and the table's score as the static evaluation: not measured yet.
-COUNTER_MOVES 0
-TT_EVAL 0
+# Counter moves and the table's score as the static evaluation, together on top of the reverse
+# futility and null move settings: +45.8 +- 66.6 in 84 games at 5 s + 0.05 s (38/19/27).
+COUNTER_MOVES 1
+TT_EVAL 1
