@@ -1,0 +1,117 @@
+#!/usr/bin/python3
+"""The strength limit's calibration: a rating for every level played, fitted to all the matches.
+
+    scripts/fit_calibration.py doc/calibration-levels.txt [doc/strength.png]
+
+The levels file holds one match a line: the level's nodes per move, its lines and random spread,
+the opponent, the opponent's rating, and Morvakin's wins, draws and losses (a '#' starts a comment).
+A level's rating is taken as A + B ln(nodes); A and B are the maximum-likelihood fit of every
+match's score (a draw counts half). The script prints the fit, every match beside it, and table rows
+for the search at the levels played; with a picture file it draws the rating each match measured
+against the fitted rating of its level (the setting that plays that level), with 95 % intervals.
+"""
+import math
+import sys
+
+PIVOT = 11.0  # ln(nodes) the fit is centred on
+
+
+def expected(level, anchor):
+    return 1.0 / (1.0 + 10.0 ** ((anchor - level) / 400.0))
+
+
+def measured(anchor, wins, draws, losses):
+    """The rating a match gives and the half-width of its 95 % interval (from the games' spread)."""
+    n = wins + draws + losses
+    score = (wins + draws / 2) / n
+    var = (wins * (1 - score) ** 2 + draws * (0.5 - score) ** 2 + losses * score**2) / n
+    s = min(max(score, 0.5 / n), 1 - 0.5 / n)
+    elo = lambda x: -400 * math.log10(1 / x - 1)
+    half = 1.96 * math.sqrt(max(var, 0.25 / n) / n)
+    low, high = elo(max(s - half, 0.5 / n)), elo(min(s + half, 1 - 0.5 / n))
+    return anchor + elo(s), (high - low) / 2
+
+
+def read(path):
+    matches = []
+    with open(path) as f:
+        for line in f:
+            line = line.split("#", 1)[0].split()
+            if not line:
+                continue
+            nodes, lines, spread, who, anchor, w, d, l = line
+            matches.append((int(nodes), int(lines), int(spread), who, int(anchor), int(w), int(d), int(l)))
+    if not matches:
+        sys.exit("no matches in " + path)
+    return matches
+
+
+def fit(matches):
+    def nll(a, b):
+        total = 0.0
+        for nodes, _, _, _, anchor, w, d, l in matches:
+            e = min(max(expected(a + b * (math.log(nodes) - PIVOT), anchor), 1e-12), 1 - 1e-12)
+            k, n = w + d / 2, w + d + l
+            total -= k * math.log(e) + (n - k) * math.log(1 - e)
+        return total
+
+    # Coordinate search: two smooth parameters, a few hundred evaluations.
+    a, b, step = 1900.0, 200.0, 64.0
+    best = nll(a, b)
+    while step > 0.01:
+        moved = False
+        for da, db in ((step, 0), (-step, 0), (0, step / 4), (0, -step / 4)):
+            value = nll(a + da, b + db)
+            if value < best:
+                a, b, best, moved = a + da, b + db, value, True
+        if not moved:
+            step /= 2
+    return a, b
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        sys.exit(__doc__)
+    matches = read(sys.argv[1])
+    a, b = fit(matches)
+    rating = lambda nodes: a + b * (math.log(nodes) - PIVOT)
+    print(f"rating = {a:.0f} + {b:.1f} (ln nodes - {PIVOT:g})")
+    points = []
+    for nodes, lines, spread, who, anchor, w, d, l in matches:
+        got, error = measured(anchor, w, d, l)
+        points.append((rating(nodes), got, error, f"{nodes:,} nodes, {who}, {w + d + l} games"))
+        print(f"{nodes:>9} nodes  level {rating(nodes):5.0f}  {who:9} +{w} ={d} -{l}  measured {got:5.0f} +- {error:3.0f}"
+              f"  off by {got - rating(nodes):+5.0f}")
+    levels = sorted({(m[0], m[1], m[2]) for m in matches})
+    print("table rows:")
+    for nodes, lines, spread in levels:
+        print(f"    {{{rating(nodes):.0f}, {nodes}, {lines}, {spread}}},")
+    if len(sys.argv) == 3:
+        draw(points, sys.argv[2])
+
+
+def draw(points, path):
+    import matplotlib
+
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    fig, ax = plt.subplots(figsize=(6.4, 5.2))
+    low = min(min(p[0], p[1] - p[2]) for p in points) - 100
+    high = max(max(p[0], p[1] + p[2]) for p in points) + 100
+    ax.plot([low, high], [low, high], color="grey", linewidth=0.8, label="measured = set")
+    ax.fill_between([low, high], [low - 100, high - 100], [low + 100, high + 100], color="grey",
+                    alpha=0.15, label="within 100 Elo")
+    for setting, got, error, label in points:
+        ax.errorbar(setting, got, yerr=error, fmt="o", capsize=4, label=label)
+    ax.set_xlabel("rating set (--elo, UCI_Elo) that plays the level")
+    ax.set_ylabel("rating measured (CCRL Blitz scale), 95 % interval")
+    ax.set_title("Morvakin's strength limit against rated engines, 10 s + 0.1 s", fontsize=10)
+    ax.legend(fontsize=6, loc="upper left")
+    ax.grid(alpha=0.3)
+    fig.tight_layout()
+    fig.savefig(path, dpi=100)
+
+
+if __name__ == "__main__":
+    main()
