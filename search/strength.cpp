@@ -12,9 +12,10 @@ namespace {
 
 // The calibration table: a rating, the nodes a move may search, the lines it chooses from and the
 // random push's reach in centipawns. Ratings between two rows take the nodes on a logarithmic scale
-// and the rest on a straight line between them. Every row is a level that matches in xboard at
-// 10 s + 0.1 s against rated engines placed (scripts/calibrate-elo.sh; HoiChess 1798 and Phalanx 2644
-// on CCRL Blitz), at the rating measured, whose 95 % error was 99 to 219.
+// and the rest on a straight line between them. The ratings are the fit of twelve matches in xboard
+// at 10 s + 0.1 s against HoiChess (1798) and Phalanx (2644) on CCRL Blitz, 20 or 40 games each
+// (doc/calibration-levels.txt, scripts/fit_calibration.py): a level's rating is 1896 + 220.6 (ln
+// nodes - 11). The first row lies below the levels played, with the lines and push of the next.
 struct LevelRow {
     int elo;
     double nodes;
@@ -22,11 +23,12 @@ struct LevelRow {
     int spread;
 };
 constexpr LevelRow LEVELS[] = {
-    {1286, 5000, 4, 170},  // 1 win, 19 losses against HoiChess
-    {1781, 21909, 3, 105}, // +6 =7 -7 against HoiChess
-    {1874, 66600, 3, 65},  // 57,300 and 77,460 nodes: +30 =13 -17 against HoiChess
-    {2306, 229129, 3, 33}, // +1 =3 -16 against Phalanx
-    {2733, 2000000, 1, 0}, // +11 =3 -6 against Phalanx
+    {1320, 4398, 4, 170},
+    {1348, 5000, 4, 170},
+    {1674, 21909, 3, 105},
+    {1919, 66600, 3, 65},
+    {2192, 229129, 3, 33},
+    {2670, 2000000, 1, 0},
 };
 static_assert(LEVELS[0].elo <= STRENGTH_ELO_MIN && LEVELS[std::size(LEVELS) - 1].elo >= STRENGTH_ELO_MAX);
 
