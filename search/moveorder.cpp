@@ -154,6 +154,22 @@ Move MoveOrder::nextAfterFirst(MoveType& type) {
         killerIndex++;
     }
 
+    // Quiet moves by the gravity histories, when asked for.
+    if (p > lastCapture && gravityHistories) {
+        if (!quietsScored) {
+            for (int k = p; k < moveCount; k++)
+                seeValues[k] = searcher->quietScore(nodeMoveList[k], continuationRows);
+            quietsScored = true;
+        }
+        int best = p;
+        for (int k = p + 1; k < moveCount; k++)
+            if (seeValues[k] > seeValues[best]) best = k;
+        std::swap(nodeMoveList[p], nodeMoveList[best]);
+        std::swap(seeValues[p], seeValues[best]);
+        type = QUIET_MOVE;
+        return nodeMoveList[p];
+    }
+
     // Quiet moves by history ratio success / tried, compared by cross-multiplication.
     if (p > lastCapture) {
         const std::uint64_t* success = searcher->historySuccess;

@@ -2,6 +2,8 @@
 // move), good captures, killers, bad captures, quiet moves by history ratio.
 #pragma once
 
+#include <cstdint>
+
 #include "core/types.h"
 
 class Board;
@@ -36,6 +38,11 @@ public:
     Move counterMove; // tried after the killers when it is neither of them (NO_MOVE: none)
     bool cutNode;
     int alpha, beta, depth;
+    // With gravityHistories, quiet moves go by the searcher's gravity histories with these continuation
+    // rows (scored once, into seeValues) instead of by the success ratio.
+    bool gravityHistories = false;
+    bool quietsScored = false;
+    std::int16_t* continuationRows[2] = {nullptr, nullptr};
 
     // Works on the searcher's rows of the board's current ply.
     MoveOrder(Searcher& searcher, Move hashMove, int alpha, int beta, int depth, bool cutNode,

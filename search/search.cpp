@@ -174,6 +174,10 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
     const Move counter =
         sp.counterMoves != 0 && isRealMove(previous) ? counterMoves[previous & 0xFFFF] : NO_MOVE;
     MoveOrder order(*this, hashMove, alpha, beta, depth, cutNode, counter);
+    if (sp.contHistory != 0) {
+        order.gravityHistories = true;
+        continuationRows(order.continuationRows);
+    }
     Move* list = moveLists[p];
     int best = alpha;
     int bestIndex = 0;
@@ -309,6 +313,8 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                     if (killers[p][0] != m) killers[p][1] = killers[p][0];
                     killers[p][0] = m;
                     if (sp.counterMoves != 0 && isRealMove(previous)) counterMoves[previous & 0xFFFF] = m;
+                    if (sp.contHistory != 0 && movePromotion(m) == 0)
+                        updateQuietHistories(list, i, plies, order.continuationRows);
                 }
                 if (type == KILLER_MOVE) {
                     killerCutoffs++;

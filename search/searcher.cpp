@@ -31,6 +31,8 @@ Searcher::~Searcher() {
     releaseZeroed(nodeEvals);
     releaseZeroed(pathMoves);
     releaseZeroed(counterMoves);
+    releaseZeroed(quietHistory);
+    releaseZeroed(contHistory);
     releaseZeroed(lmrReductions);
     releaseZeroed(pvTable);
     releaseZeroed(evalCache);
@@ -49,12 +51,14 @@ void Searcher::allocateRows() {
     nodeEvals = allocateZeroed<int>(PLY_ROWS);
     pathMoves = allocateZeroed<Move>(PLY_ROWS);
     counterMoves = allocateZeroed<Move>(HISTORY_SIZE);
+    quietHistory = allocateZeroed<std::int16_t>(HISTORY_SIZE);
+    contHistory = allocateZeroed<std::int16_t>(PIECE_TO_SIZE * PIECE_TO_SIZE);
     lmrReductions = allocateZeroed<int[64]>(64);
     pvTable = allocateZeroed<PvRow>(MAX_SEARCH_PLY);
     evalCache = allocateZeroed<EvalCacheEntry>(EVAL_CACHE_ENTRIES);
     // Out of memory while the engine is being built ends the program, as a failed new does.
     if (!moveLists || !seeValues || !killers || !historySuccess || !historyTried || !nodeEvals ||
-        !pathMoves || !counterMoves || !lmrReductions || !pvTable || !evalCache)
+        !pathMoves || !counterMoves || !quietHistory || !contHistory || !lmrReductions || !pvTable || !evalCache)
         throw std::bad_alloc();
 }
 

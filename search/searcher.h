@@ -29,6 +29,8 @@ constexpr int MAX_MOVES = 256;                    // moves per node list
 constexpr int MAX_SEARCH_PLY = 1000;              // rows and columns of the principal-variation table
 constexpr int PLY_ROWS = MAX_GAME_PLIES + 1;      // per-ply rows, indexed by the board's game ply 0..2000
 constexpr int HISTORY_SIZE = 65536;               // history tables, indexed by from + 256 x to
+constexpr int PIECE_TO_SIZE = 16 * 64;            // continuation rows, indexed by piece x 64 + to
+constexpr int QUIET_HISTORY_MAX = 16384;          // the bound of the gravity histories
 constexpr unsigned EVAL_CACHE_ENTRIES = 1u << 16; // static evaluations kept by position key (1 MiB)
 // The transposition table an engine gets when no size is asked for: 2^23 entries (128 MiB).
 constexpr unsigned long DEFAULT_HASH_BYTES = (1ul << 23) * sizeof(HashEntry);
@@ -85,6 +87,10 @@ class Searcher {
     // by the squares of the move they answer.
     Move* pathMoves;
     Move* counterMoves;
+    // The gravity histories of quiet moves: by squares (HISTORY_SIZE entries), and by the piece and
+    // destination of a move on the path then of the quiet move (PIECE_TO_SIZE rows of PIECE_TO_SIZE).
+    std::int16_t* quietHistory;
+    std::int16_t* contHistory;
     int (*lmrReductions)[64];
     int lmrReductionsFor[2] = {-1, -1};
 
@@ -197,6 +203,22 @@ class Searcher {
     int search(int alpha, int beta, int depth, Move* bestMove, bool cutNode);
     int quiescenceSearch(int alpha, int beta, Move* bestMove, bool cutNode);
     int generateCaptures(Move* moves) const;
+
+    // Gravity histories of quiet moves (history.cpp). The continuation rows of a node: the ones of the
+    // last and the second last move on the path, null where that is no real move or lies before the root.
+    void continuationRows(std::int16_t* rows[2]) const;
+    // The ordering score of a quiet move at a node with these rows.
+    int quietScore(Move m, std::int16_t* const rows[2]) const {
+        int score = quietHistory[m & 0xFFFF];
+        const int index = pieceToIndex(m);
+        if (rows[0]) score += rows[0][index];
+        if (rows[1]) score += rows[1][index];
+        return score;
+    }
+    // A cutoff by the quiet move list[cut] at this depth (plies): it gains, and the quiet moves
+    // before it lose.
+    void updateQuietHistories(const Move* list, int cut, int plies, std::int16_t* const rows[2]);
+    static int pieceToIndex(Move m) { return movePieceCode(m) * 64 + (moveTo(m) & 63); }
 
     // Time control and statistics (timecontrol.cpp).
     static std::int64_t now(); // nanoseconds of the monotonic clock

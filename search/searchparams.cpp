@@ -39,5 +39,6 @@ const SearchParamInfo SEARCH_PARAM_LIST[] = {
     {"SEE_CAPTURE_MARGIN", offsetof(SearchParams, seeCaptureMargin), 0, 5000},
     {"COUNTER_MOVES", offsetof(SearchParams, counterMoves), 0, 1},
     {"TT_EVAL", offsetof(SearchParams, ttEval), 0, 1},
+    {"CONT_HISTORY", offsetof(SearchParams, contHistory), 0, 1},
 };
 const int SEARCH_PARAM_LIST_SIZE = sizeof(SEARCH_PARAM_LIST) / sizeof(SEARCH_PARAM_LIST[0]);

@@ -78,6 +78,11 @@ struct SearchParams {
     // is worth more (lower bound) or less (upper bound) than its static evaluation replaces it for
     // the pruning rules.
     int ttEval = 0;
+    // Quiet move histories with gravity: at 1, quiet moves are ordered by a history of their own
+    // squares and the continuation histories of the side's last two plies (the move played before and
+    // the one before that, by piece and destination), each raised on a cutoff by the move that made
+    // it and lowered for the quiet moves tried before, rather than by the success ratio.
+    int contHistory = 0;
 };
 
 // The set the search reads; the built-in one until a parameter file or a profile replaces it.

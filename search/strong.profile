@@ -47,3 +47,5 @@ SEE_CAPTURE_MARGIN 0
 # futility and null move settings: +45.8 +- 66.6 in 84 games at 5 s + 0.05 s (38/19/27).
 COUNTER_MOVES 1
 TT_EVAL 1
+# Quiet moves by gravity histories with continuation rows instead of the success ratio: not measured yet.
+CONT_HISTORY 0

@@ -144,6 +144,8 @@ void Searcher::clearLearning() {
     std::memset(historySuccess, 0, sizeof(std::uint64_t) * HISTORY_SIZE);
     std::memset(historyTried, 0, sizeof(std::uint64_t) * HISTORY_SIZE);
     std::memset(counterMoves, 0, sizeof(Move) * HISTORY_SIZE);
+    std::memset(quietHistory, 0, sizeof(std::int16_t) * HISTORY_SIZE);
+    std::memset(contHistory, 0, sizeof(std::int16_t) * PIECE_TO_SIZE * PIECE_TO_SIZE);
 }
 
 int Searcher::hashFullPermille() const {

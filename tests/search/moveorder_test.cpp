@@ -1,5 +1,5 @@
-// Move ordering: stage order, the hash move (valid or not), internal iterative deepening and the
-// history ratio of quiet moves.
+// Move ordering: stage order, the hash move (valid or not), internal iterative deepening, the
+// history ratio of quiet moves and the gravity histories.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -225,6 +225,86 @@ TEST(MoveOrdering, TheCounterMoveFollowsTheKillers) {
                 std::count_if(drawn.begin(), drawn.end(), [&](const Drawn& o) { return o.move == d.move; }),
                 1);
     }
+}
+
+// The gravity histories: quiet moves go by the sum of their own score and the scores in the rows of
+// the last two moves on the path (rows before the root count for nothing); a cutoff raises the
+// move that made it in all three tables and lowers the quiet moves tried before it, within bounds.
+TEST(MoveOrdering, GravityHistoriesOrderQuietMovesAndLearnFromCutoffs) {
+    SearchEngine& e = engine();
+    e.set("4k3/8/8/8/p7/8/8/R3K3 w - - 0 1");
+    e.play("e1d1");
+    e.play("e8d8");
+    Searcher& s = e.searcher;
+    const int p = e.board.ply;
+    s.pathMoves[p - 2] = makeMoveWord(4, 3, WHITE_KING);
+    s.pathMoves[p - 1] = makeMoveWord(60, 59, BLACK_KING);
+    const Move a = e.move("a1a2"), b = e.move("d1c2"), c = e.move("a1b1"), other = e.move("d1e2");
+
+    struct Case {
+        const char* what;
+        int rootBack; // plies from the root to the node
+        std::vector<Move> first;
+    };
+    const Case cases[] = {
+        {"own 100, last move's row 150, both rows and own 60 + 60", 2, {b, c, a}},
+        {"the second row lies before the root", 1, {b, a, c}},
+        {"no row at the root", 0, {a, c}},
+    };
+    for (const Case& k : cases) {
+        std::memset(s.quietHistory, 0, sizeof(std::int16_t) * HISTORY_SIZE);
+        std::memset(s.contHistory, 0, sizeof(std::int16_t) * PIECE_TO_SIZE * PIECE_TO_SIZE);
+        s.rootPly = p - k.rootBack;
+        std::int16_t* rows[2];
+        s.continuationRows(rows);
+        EXPECT_EQ(rows[0] != nullptr, k.rootBack >= 1) << k.what;
+        EXPECT_EQ(rows[1] != nullptr, k.rootBack >= 2) << k.what;
+        s.quietHistory[a & 0xFFFF] = 100;
+        s.quietHistory[c & 0xFFFF] = 60;
+        s.contHistory[Searcher::pieceToIndex(s.pathMoves[p - 1]) * PIECE_TO_SIZE + Searcher::pieceToIndex(b)] = 150;
+        s.contHistory[Searcher::pieceToIndex(s.pathMoves[p - 2]) * PIECE_TO_SIZE + Searcher::pieceToIndex(c)] = 60;
+        s.contHistory[Searcher::pieceToIndex(a) * PIECE_TO_SIZE + Searcher::pieceToIndex(other)] = 1000;
+
+        MoveOrder order(s, NO_MOVE, -100, 100, 32, false);
+        order.gravityHistories = true;
+        s.continuationRows(order.continuationRows);
+        const std::vector<Drawn> drawn = drawAll(order);
+        ASSERT_GT(drawn.size(), k.first.size() + 1) << k.what;
+        EXPECT_EQ(moveToString(drawn[0].move), "a1a4") << k.what;
+        for (size_t i = 0; i < k.first.size(); i++)
+            EXPECT_EQ(moveToString(drawn[i + 1].move), moveToString(k.first[i])) << k.what << " " << i;
+        Move generated[MAX_MOVES];
+        EXPECT_EQ(drawn.size(), size_t(e.board.generateMoves(generated))) << k.what;
+    }
+
+    // A cutoff by c after a, the capture and b.
+    std::memset(s.quietHistory, 0, sizeof(std::int16_t) * HISTORY_SIZE);
+    std::memset(s.contHistory, 0, sizeof(std::int16_t) * PIECE_TO_SIZE * PIECE_TO_SIZE);
+    s.rootPly = p - 2;
+    std::int16_t* rows[2];
+    s.continuationRows(rows);
+    const Move capture = e.move("a1a4");
+    const Move list[] = {a, capture, b, c};
+    auto scores = [&](Move m) {
+        const int index = Searcher::pieceToIndex(m);
+        return std::vector<int>{s.quietHistory[m & 0xFFFF], rows[0][index], rows[1][index]};
+    };
+    s.updateQuietHistories(list, 3, 4, rows);
+    const int bonus = scores(c)[0];
+    EXPECT_GT(bonus, 0);
+    EXPECT_EQ(scores(c), (std::vector<int>{bonus, bonus, bonus}));
+    EXPECT_EQ(scores(a), (std::vector<int>{-bonus, -bonus, -bonus}));
+    EXPECT_EQ(scores(b), scores(a));
+    EXPECT_EQ(scores(capture), (std::vector<int>{0, 0, 0}));
+    // Deep cutoffs again and again approach the bound and never pass it.
+    for (int n = 0; n < 200; n++) s.updateQuietHistories(list, 3, 60, rows);
+    for (int v : scores(c)) {
+        EXPECT_LE(v, QUIET_HISTORY_MAX);
+        EXPECT_GT(v, QUIET_HISTORY_MAX * 9 / 10);
+    }
+    for (int v : scores(a)) EXPECT_GE(v, -QUIET_HISTORY_MAX);
+    s.clearLearning();
+    EXPECT_EQ(scores(c), (std::vector<int>{0, 0, 0}));
 }
 
 } // namespace

@@ -30,6 +30,8 @@ struct SearchEngine {
         std::memset(searcher.historySuccess, 0, sizeof(std::uint64_t) * HISTORY_SIZE);
         std::memset(searcher.historyTried, 0, sizeof(std::uint64_t) * HISTORY_SIZE);
         std::memset(static_cast<void*>(searcher.killers), 0, sizeof(Move) * 2 * PLY_ROWS);
+        std::memset(searcher.quietHistory, 0, sizeof(std::int16_t) * HISTORY_SIZE);
+        std::memset(searcher.contHistory, 0, sizeof(std::int16_t) * PIECE_TO_SIZE * PIECE_TO_SIZE);
         searcher.iidLevel = 0;
         searcher.hashGeneration = 0;
         searcher.nodeMask = 0x3FFF;
