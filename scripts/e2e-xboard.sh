@@ -151,6 +151,43 @@ for opponent in glaurung toga2 gnuchess stockfish; do
     } >"$work/$opponent.ini"
 done
 
+# The processes below one, and the names of the running ones among them.
+descendants() {
+    local child
+    for child in $(pgrep -P "$1" || true); do
+        echo "$child"
+        descendants "$child"
+    done
+}
+running_names() {
+    local pid
+    for pid in $(descendants "$1"); do cat "/proc/$pid/comm" 2>/dev/null || true; done
+}
+
+# Watches the match running as process $1 until it ends. xboard keeps its engines from game to game
+# and may wait forever for one that died (an opponent aborting under polyglot leaves it so): an
+# engine named in $2... that was seen and has then been gone for a minute ends the match, and its name
+# is printed.
+watch_match() {
+    local match=$1 name running
+    shift
+    declare -A last_seen=()
+    while kill -0 "$match" 2>/dev/null; do
+        sleep 5
+        running=$(running_names "$match")
+        for name in "$@"; do
+            if grep -qxF "$name" <<<"$running"; then
+                last_seen[$name]=$SECONDS
+            elif [ -n "${last_seen[$name]:-}" ] && [ $((SECONDS - last_seen[$name])) -ge 60 ]; then
+                # shellcheck disable=SC2046
+                kill $(descendants "$match") "$match" 2>/dev/null || true
+                echo "$name"
+                return
+            fi
+        done
+    done
+}
+
 # One xboard match: games, time-control options, ponder (-ponder or -xponder), seconds allowed,
 # opponent (Fairy-Max unless given), game file (the one PGN unless given).
 run_match() {
@@ -161,12 +198,20 @@ run_match() {
     [ "$opponent" = hoichess ] && command="hoichess -x" # xboard mode
     if uci_opponent "$opponent"; then command="polyglot $work/$opponent.ini"; fi
     # shellcheck disable=SC2086
-    if ! HOME="$work/home" timeout --kill-after=30 "$budget" xvfb-run -a xboard -noGUI \
+    HOME="$work/home" timeout --kill-after=30 "$budget" xvfb-run -a xboard -noGUI \
         -fcp "$first" -fd "$work/engine" -scp "$command" -sd "$work/engine" \
         -mg "$games" $tc $ponder "${variant[@]}" -autoCallFlag true -xexit -sgf "$saved" \
         -saveSettingsOnExit false -settingsFile "$work/home/xboardrc" \
-        -debug -nameOfDebugFile "$work/xboard-$RANDOM.debug" >>"$work/xboard.log" 2>&1; then
-        echo "e2e: FAIL: xboard did not finish the match within ${budget}s (hang) or failed" >&2
+        -debug -nameOfDebugFile "$work/xboard-$RANDOM.debug" >>"$work/xboard.log" 2>&1 &
+    local match=$! dead
+    # The opponent's program (polyglot's engine for the UCI ones) and Morvakin's, by process name.
+    dead=$(watch_match "$match" "$opponent" "$(basename "$engine" | cut -c1-15)")
+    if ! wait "$match" || [ -n "$dead" ]; then
+        if [ -n "$dead" ]; then
+            echo "e2e: FAIL: $dead died during the match and xboard waited for it; the match was stopped" >&2
+        else
+            echo "e2e: FAIL: xboard did not finish the match within ${budget}s (hang) or failed" >&2
+        fi
         return 1
     fi
 }
