@@ -270,6 +270,12 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                     const std::uint64_t maxR = std::uint64_t(depth / 2 - 16);
                     r = std::min(r, maxR);
                 }
+                if (sp.lmrQuietHistoryDivisor > 0 && type == QUIET_MOVE) {
+                    // Less for a quiet move the gravity histories think well of, more for one they do not.
+                    const int adjusted =
+                        int(r) - quietScore(m, order.continuationRows) * ONE_PLY / sp.lmrQuietHistoryDivisor;
+                    r = std::uint64_t(std::clamp(adjusted, 0, std::max(depth - 2 * ONE_PLY, 0)));
+                }
                 if (r != 0) {
                     reduced = true;
                     lmrTried++;

@@ -40,5 +40,6 @@ const SearchParamInfo SEARCH_PARAM_LIST[] = {
     {"COUNTER_MOVES", offsetof(SearchParams, counterMoves), 0, 1},
     {"TT_EVAL", offsetof(SearchParams, ttEval), 0, 1},
     {"CONT_HISTORY", offsetof(SearchParams, contHistory), 0, 1},
+    {"LMR_QUIET_HISTORY_DIVISOR", offsetof(SearchParams, lmrQuietHistoryDivisor), 0, 1000000},
 };
 const int SEARCH_PARAM_LIST_SIZE = sizeof(SEARCH_PARAM_LIST) / sizeof(SEARCH_PARAM_LIST[0]);

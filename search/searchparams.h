@@ -83,6 +83,9 @@ struct SearchParams {
     // the one before that, by piece and destination), each raised on a cutoff by the move that made
     // it and lowered for the quiet moves tried before, rather than by the success ratio.
     int contHistory = 0;
+    // With lmrQuietHistoryDivisor, a late quiet move's reduction falls by a ply for each
+    // lmrQuietHistoryDivisor of its gravity history score (and rises as much for a score below 0).
+    int lmrQuietHistoryDivisor = 0;
 };
 
 // The set the search reads; the built-in one until a parameter file or a profile replaces it.

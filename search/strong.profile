@@ -49,3 +49,5 @@ COUNTER_MOVES 1
 TT_EVAL 1
 # Quiet moves by gravity histories with continuation rows instead of the success ratio: not measured yet.
 CONT_HISTORY 0
+# Late move reductions moved by the gravity histories: not measured yet.
+LMR_QUIET_HISTORY_DIVISOR 0
