@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Morvakin against Fairy-Max under the real xboard (-noGUI, inside xvfb-run). Afterwards the saved
 # PGN is read game by game; the run fails when Morvakin made an illegal move, lost on time, crashed,
-# hung, disconnected, or left a game unfinished.
+# hung, disconnected, or left a game unfinished. A match in which either engine dies while xboard
+# waits for it (an opponent aborting under polyglot) is stopped a minute later and fails.
 #
 #   scripts/e2e-xboard.sh [--uci] [short|long] [path/to/morvakin]
 #   scripts/e2e-xboard.sh [--uci] [--chess960] [--against ENGINE] [--threads N] match GAMES "XBOARD OPTIONS" -ponder|-xponder [path/to/morvakin]
