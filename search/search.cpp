@@ -86,18 +86,20 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
             }
     }
 
-    // Transposition table.
+    // Transposition table. A singular extension's test search (a move left out) is the same position
+    // with fewer moves: the table's answers for the position are not its own.
+    const Move excluded = excludedMoves[p];
     const int d = depth / ONE_PLY;
     Move hashMove = NO_MOVE;
     int hashScore = 0;
-    if (getHashData(alpha, beta, d, &hashScore, &hashMove)) {
+    if (excluded == NO_MOVE && getHashData(alpha, beta, d, &hashScore, &hashMove)) {
         setPvFromTable(pvTable, h, h, hashMove);
         if (bestMove) *bestMove = hashMove;
         return hashScore;
     }
 
     // Tablebases.
-    if (tablebase && h + 2 < d && popCount(~b.bitboards[EMPTY_SQUARES]) <= TABLEBASE_MAX_PIECES) {
+    if (tablebase && excluded == NO_MOVE && h + 2 < d && popCount(~b.bitboards[EMPTY_SQUARES]) <= TABLEBASE_MAX_PIECES) {
         int tbScore;
         if (probeTablebaseInSearch(&tbScore)) return side == WHITE ? tbScore : -tbScore;
     }
@@ -137,12 +139,12 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
     const bool scoresNormal = beta < MATE_THRESHOLD && alpha > -MATE_THRESHOLD;
 
     // Reverse futility pruning.
-    if (depth <= sp.rfpMaxDepth && !pvNode && evalKnown && scoresNormal &&
+    if (depth <= sp.rfpMaxDepth && !pvNode && evalKnown && scoresNormal && excluded == NO_MOVE &&
         staticEval - sp.rfpMarginPerPly * (depth - (improving ? ONE_PLY : 0)) / ONE_PLY >= beta)
         return beta;
 
     // Null move.
-    if (depth >= sp.nullMoveMinDepth && !inCheck && hasSliders(b, side) &&
+    if (depth >= sp.nullMoveMinDepth && !inCheck && excluded == NO_MOVE && hasSliders(b, side) &&
         (sp.nullMoveEvalGate == 0 || (!pvNode && evalKnown && staticEval >= beta))) {
         int reduction = sp.nullMoveReduction;
         if (sp.nullMoveDepthDivisor > 0) reduction += depth / sp.nullMoveDepthDivisor;
@@ -160,6 +162,29 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
             return beta;
         }
         clearPvRow(pvTable, h + 1, h);
+    }
+
+    // Singular extension: is the hash move the only good one here?
+    int singularExtension = 0;
+    if (sp.singularMinDepth > 0 && depth >= sp.singularMinDepth && excluded == NO_MOVE && h >= 1 &&
+        isRealMove(hashMove)) {
+        int stored, bound, storedDepth;
+        if (getHashBound(&stored, &bound, &storedDepth) && bound != BOUND_UPPER &&
+            storedDepth >= d - 3 && std::abs(stored) < MATE_THRESHOLD) {
+            MoveOrder check(*this, hashMove, alpha, beta, depth, cutNode);
+            if (check.isValidHashMove(hashMove)) {
+                const int singularBeta = stored - sp.singularMarginPerPly * depth / ONE_PLY;
+                excludedMoves[p] = hashMove;
+                const int s = search(singularBeta - 1, singularBeta, (depth - ONE_PLY) / 2, nullptr, cutNode);
+                excludedMoves[p] = NO_MOVE;
+                if (aborted.load(std::memory_order_relaxed)) return 0;
+                clearPvRow(pvTable, h, h);
+                if (s < singularBeta)
+                    singularExtension = ONE_PLY;
+                else if (singularBeta >= beta)
+                    return singularBeta;
+            }
+        }
     }
 
     // Late move pruning and exchange pruning limits of this node.
@@ -189,6 +214,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
     const int kingSquare = lowestSquare(b.bitboards[colorKing(side)]);
     while ((m = order.getNextMove(type)) != NO_MOVE) {
         i++;
+        if (m == excluded) continue;
         const unsigned hm = m & 0xFFFF;
         if (!searchedOne) {
             firstSuccess = historySuccess[hm];
@@ -251,6 +277,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
             pvTable[h + 1][h] = m;
             pathMoves[p] = m;
 
+            const int newDepth = depth - ONE_PLY + (type == HASH_MOVE ? singularExtension : 0);
             int s = 0;
             bool reduced = false;
             // Late move reduction, driven by the history counters of this move and the first one.
@@ -279,21 +306,21 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                 if (r != 0) {
                     reduced = true;
                     lmrTried++;
-                    s = -search(-best - 1, -best, depth - ONE_PLY - int(r), nullptr, cutNode);
+                    s = -search(-best - 1, -best, newDepth - int(r), nullptr, cutNode);
                     if (s > best && !aborted.load(std::memory_order_relaxed)) {
                         lmrFailed++;
-                        s = -search(-best - 1, -best, depth - ONE_PLY, nullptr, cutNode);
+                        s = -search(-best - 1, -best, newDepth, nullptr, cutNode);
                         if (best < s && s < beta)
-                            s = -search(-beta, -best, depth - ONE_PLY, nullptr, cutNode);
+                            s = -search(-beta, -best, newDepth, nullptr, cutNode);
                     }
                 }
             }
             if (!reduced) {
                 if (!searchedOne) {
-                    s = -search(-beta, -best, depth - ONE_PLY, nullptr, cutNode);
+                    s = -search(-beta, -best, newDepth, nullptr, cutNode);
                 } else {
-                    s = -search(-best - 1, -best, depth - ONE_PLY, nullptr, cutNode);
-                    if (best < s && s < beta) s = -search(-beta, -best, depth - ONE_PLY, nullptr, cutNode);
+                    s = -search(-best - 1, -best, newDepth, nullptr, cutNode);
+                    if (best < s && s < beta) s = -search(-beta, -best, newDepth, nullptr, cutNode);
                 }
             }
             b.undoMove(m);
@@ -344,9 +371,10 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
     killers[p + 1][1] = NO_MOVE;
     if (searchedOne) {
         const Move bm = list[bestIndex];
-        storeHashData(d, alpha, beta, best, bm);
+        if (excluded == NO_MOVE) storeHashData(d, alpha, beta, best, bm);
         if (bestMove) *bestMove = bm;
         return best;
     }
+    if (excluded != NO_MOVE) return alpha; // only the move left out was legal
     return inCheck ? p - MATE_SCORE : 0;
 }

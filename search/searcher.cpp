@@ -31,6 +31,7 @@ Searcher::~Searcher() {
     releaseZeroed(nodeEvals);
     releaseZeroed(pathMoves);
     releaseZeroed(counterMoves);
+    releaseZeroed(excludedMoves);
     releaseZeroed(quietHistory);
     releaseZeroed(contHistory);
     releaseZeroed(lmrReductions);
@@ -51,6 +52,7 @@ void Searcher::allocateRows() {
     nodeEvals = allocateZeroed<int>(PLY_ROWS);
     pathMoves = allocateZeroed<Move>(PLY_ROWS);
     counterMoves = allocateZeroed<Move>(HISTORY_SIZE);
+    excludedMoves = allocateZeroed<Move>(PLY_ROWS);
     quietHistory = allocateZeroed<std::int16_t>(HISTORY_SIZE);
     contHistory = allocateZeroed<std::int16_t>(PIECE_TO_SIZE * PIECE_TO_SIZE);
     lmrReductions = allocateZeroed<int[64]>(64);
@@ -58,7 +60,7 @@ void Searcher::allocateRows() {
     evalCache = allocateZeroed<EvalCacheEntry>(EVAL_CACHE_ENTRIES);
     // Out of memory while the engine is being built ends the program, as a failed new does.
     if (!moveLists || !seeValues || !killers || !historySuccess || !historyTried || !nodeEvals ||
-        !pathMoves || !counterMoves || !quietHistory || !contHistory || !lmrReductions || !pvTable || !evalCache)
+        !pathMoves || !counterMoves || !excludedMoves || !quietHistory || !contHistory || !lmrReductions || !pvTable || !evalCache)
         throw std::bad_alloc();
 }
 

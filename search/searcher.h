@@ -87,6 +87,8 @@ class Searcher {
     // by the squares of the move they answer.
     Move* pathMoves;
     Move* counterMoves;
+    // The move a singular extension's test search leaves out at each game ply (NO_MOVE: none).
+    Move* excludedMoves;
     // The gravity histories of quiet moves: by squares (HISTORY_SIZE entries), and by the piece and
     // destination of a move on the path then of the quiet move (PIECE_TO_SIZE rows of PIECE_TO_SIZE).
     std::int16_t* quietHistory;
@@ -174,8 +176,8 @@ class Searcher {
 
     // Transposition table (tt.cpp).
     bool getHashData(int alpha, int beta, int depth, int* score, Move* move) const;
-    // The stored score and bound of the position at any depth, when the table holds it.
-    bool getHashBound(int* score, int* bound) const;
+    // The stored score and bound (and depth in plies) of the position, when the table holds it.
+    bool getHashBound(int* score, int* bound, int* depth = nullptr) const;
     void storeHashData(int depth, int alpha, int beta, int score, Move move);
     // A table of its own of the largest power of two of entries within bytes (at least one), with
     // the old table's entries that fit kept in place; false, and the old table kept, when the memory

@@ -41,5 +41,7 @@ const SearchParamInfo SEARCH_PARAM_LIST[] = {
     {"TT_EVAL", offsetof(SearchParams, ttEval), 0, 1},
     {"CONT_HISTORY", offsetof(SearchParams, contHistory), 0, 1},
     {"LMR_QUIET_HISTORY_DIVISOR", offsetof(SearchParams, lmrQuietHistoryDivisor), 0, 1000000},
+    {"SINGULAR_MIN_DEPTH", offsetof(SearchParams, singularMinDepth), 0, 1000},
+    {"SINGULAR_MARGIN_PER_PLY", offsetof(SearchParams, singularMarginPerPly), 0, 1000},
 };
 const int SEARCH_PARAM_LIST_SIZE = sizeof(SEARCH_PARAM_LIST) / sizeof(SEARCH_PARAM_LIST[0]);

@@ -86,6 +86,12 @@ struct SearchParams {
     // With lmrQuietHistoryDivisor, a late quiet move's reduction falls by a ply for each
     // lmrQuietHistoryDivisor of its gravity history score (and rises as much for a score below 0).
     int lmrQuietHistoryDivisor = 0;
+    // Singular extensions: from singularMinDepth, a hash move whose stored lower bound is at most
+    // three plies shallower than the node is searched a ply deeper when a search of the other moves
+    // at half the depth stays below that bound less singularMarginPerPly per ply; when even that
+    // lowered bound reaches beta, the node returns it (several moves refute the line).
+    int singularMinDepth = 0;
+    int singularMarginPerPly = 0;
 };
 
 // The set the search reads; the built-in one until a parameter file or a profile replaces it.

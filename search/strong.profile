@@ -51,3 +51,6 @@ TT_EVAL 1
 CONT_HISTORY 0
 # Late move reductions moved by the gravity histories: not measured yet.
 LMR_QUIET_HISTORY_DIVISOR 0
+# Singular extensions: not measured yet.
+SINGULAR_MIN_DEPTH 0
+SINGULAR_MARGIN_PER_PLY 0

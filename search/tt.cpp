@@ -70,12 +70,13 @@ bool Searcher::getHashData(int alpha, int beta, int depth, int* score, Move* mov
     return true;
 }
 
-bool Searcher::getHashBound(int* score, int* bound) const {
+bool Searcher::getHashBound(int* score, int* bound, int* depth) const {
     if (hashEntryCount == 0) return false;
     const HashEntry::Snapshot entry = hashTable[board->key & hashMask].load();
     if (entry.key != board->key) return false;
     *score = scoreFromTable(entry.score(), board->ply);
     *bound = entry.bound();
+    if (depth) *depth = entry.depth();
     return true;
 }
 

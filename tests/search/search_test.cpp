@@ -86,9 +86,16 @@ TEST(PrincipalVariationSearch, FindsMatesWithExactScoresForEitherColour) { check
 TEST(PrincipalVariationSearch, WinsMaterialByTheUsualTactics) { checkTacticCases(); }
 
 // The pruning and reductions of the strong profile still find the same mates, scored exactly, and
-// the same tactics.
+// the same tactics; so do the techniques it leaves off, switched on (singular extensions from two
+// plies, so that the short searches of the cases meet them).
 TEST(PrincipalVariationSearch, TheStrongProfileFindsTheSameMatesAndTactics) {
     StrongProfile profile;
+    checkMateCases();
+    checkTacticCases();
+    searchParams.contHistory = 1;
+    searchParams.lmrQuietHistoryDivisor = 8192;
+    searchParams.singularMinDepth = 32;
+    searchParams.singularMarginPerPly = 2;
     checkMateCases();
     checkTacticCases();
 }
