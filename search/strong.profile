@@ -47,8 +47,9 @@ SEE_CAPTURE_MARGIN 0
 # futility and null move settings: +45.8 +- 66.6 in 84 games at 5 s + 0.05 s (38/19/27).
 COUNTER_MOVES 1
 TT_EVAL 1
-# Quiet moves by gravity histories with continuation rows instead of the success ratio: not measured yet.
-CONT_HISTORY 0
+# Quiet moves by gravity histories with continuation rows instead of the success ratio, on top of
+# the rest of this profile: +65.9 +- 48.3 in 160 games at 5 s + 0.05 s (77/36/47).
+CONT_HISTORY 1
 # Late move reductions moved by the gravity histories: not measured yet.
 LMR_QUIET_HISTORY_DIVISOR 0
 # Singular extensions: not measured yet.
