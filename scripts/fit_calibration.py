@@ -6,7 +6,8 @@
 The levels file holds one match a line: the level's nodes per move, its lines and random spread,
 the opponent, the opponent's rating, and Morvakin's wins, draws and losses (a '#' starts a comment).
 A level's rating is taken as A + B ln(nodes); A and B are the maximum-likelihood fit of every
-match's score (a draw counts half). The script prints the fit, every match beside it, and table rows
+match's score (a draw counts half). The script prints the fit, every match beside it, the matches
+pooled where one opponent met levels within 25 Elo of each other, and table rows
 for the search at the levels played; with a picture file it draws the rating each match measured
 against the fitted rating of its level (the setting that plays that level), with 95 % intervals.
 """
@@ -14,6 +15,7 @@ import math
 import sys
 
 PIVOT = 11.0  # ln(nodes) the fit is centred on
+POOL_ELO = 25  # matches at levels this close count as one point in the pooled summary
 
 
 def expected(level, anchor):
@@ -79,9 +81,25 @@ def main():
     points = []
     for nodes, lines, spread, who, anchor, w, d, l in matches:
         got, error = measured(anchor, w, d, l)
-        points.append((rating(nodes), got, error, f"{nodes:,} nodes, {who}, {w + d + l} games"))
+        points.append((rating(nodes), got, error, who))
         print(f"{nodes:>9} nodes  level {rating(nodes):5.0f}  {who:9} +{w} ={d} -{l}  measured {got:5.0f} +- {error:3.0f}"
               f"  off by {got - rating(nodes):+5.0f}")
+    # Matches against one opponent at levels within POOL_ELO of each other measure one point: pooled,
+    # their games give it a smaller error than any of them alone.
+    print(f"pooled (one opponent, levels within {POOL_ELO} Elo):")
+    groups = []
+    for m in sorted(matches, key=lambda m: (m[3], rating(m[0]))):
+        g = groups[-1] if groups else None
+        if g and g[0][3] == m[3] and rating(m[0]) - rating(g[0][0]) <= POOL_ELO:
+            g.append(m)
+        else:
+            groups.append([m])
+    for g in sorted(groups, key=lambda g: rating(g[0][0])):
+        w, d, l = (sum(m[k] for m in g) for k in (5, 6, 7))
+        level = sum(rating(m[0]) * (m[5] + m[6] + m[7]) for m in g) / (w + d + l)
+        got, error = measured(g[0][4], w, d, l)
+        print(f"  level {level:5.0f}  {g[0][3]:9} {len(g)} match(es)  +{w} ={d} -{l}  measured {got:5.0f} +- {error:3.0f}"
+              f"  off by {got - level:+5.0f}")
     levels = sorted({(m[0], m[1], m[2]) for m in matches})
     print("table rows:")
     for nodes, lines, spread in levels:
@@ -102,12 +120,17 @@ def draw(points, path):
     ax.plot([low, high], [low, high], color="grey", linewidth=0.8, label="measured = set")
     ax.fill_between([low, high], [low - 100, high - 100], [low + 100, high + 100], color="grey",
                     alpha=0.15, label="within 100 Elo")
-    for setting, got, error, label in points:
-        ax.errorbar(setting, got, yerr=error, fmt="o", capsize=4, label=label)
+    colours = {"hoichess": "tab:blue", "phalanx": "tab:red"}
+    labelled = set()
+    for setting, got, error, who in points:
+        label = None if who in labelled else f"a match against {who} (20 to 40 games)"
+        labelled.add(who)
+        ax.errorbar(setting, got, yerr=error, fmt="o", capsize=4, color=colours.get(who, "tab:green"),
+                    alpha=0.8, label=label)
     ax.set_xlabel("rating set (--elo, UCI_Elo) that plays the level")
     ax.set_ylabel("rating measured (CCRL Blitz scale), 95 % interval")
     ax.set_title("Morvakin's strength limit against rated engines, 10 s + 0.1 s", fontsize=10)
-    ax.legend(fontsize=6, loc="upper left")
+    ax.legend(fontsize=8, loc="upper left")
     ax.grid(alpha=0.3)
     fig.tight_layout()
     fig.savefig(path, dpi=100)

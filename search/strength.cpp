@@ -12,10 +12,10 @@ namespace {
 
 // The calibration table: a rating, the nodes a move may search, the lines it chooses from and the
 // random push's reach in centipawns. Ratings between two rows take the nodes on a logarithmic scale
-// and the rest on a straight line between them. The ratings are the fit of twelve matches in xboard
-// at 10 s + 0.1 s against HoiChess (1798) and Phalanx (2644) on CCRL Blitz, 20 or 40 games each
-// (doc/calibration-levels.txt, scripts/fit_calibration.py): a level's rating is 1896 + 220.6 (ln
-// nodes - 11). The first row lies below the levels played, with the lines and push of the next.
+// and the rest on a straight line between them. The ratings are the fit of eighteen matches in
+// xboard at 10 s + 0.1 s against HoiChess (1798) and Phalanx (2644) on CCRL Blitz, 20 to 40 games
+// each (doc/calibration-levels.txt, scripts/fit_calibration.py): a level's rating is 1891 + 234.0
+// (ln nodes - 11). The first row lies below the levels played, with the lines and push of the next.
 struct LevelRow {
     int elo;
     double nodes;
@@ -23,12 +23,12 @@ struct LevelRow {
     int spread;
 };
 constexpr LevelRow LEVELS[] = {
-    {1320, 4398, 4, 170},
-    {1348, 5000, 4, 170},
-    {1674, 21909, 3, 105},
-    {1919, 66600, 3, 65},
-    {2192, 229129, 3, 33},
-    {2670, 2000000, 1, 0},
+    {1280, 4398, 4, 170},
+    {1310, 5000, 4, 170},
+    {1655, 21909, 3, 105},
+    {1916, 66600, 3, 65},
+    {2205, 229129, 3, 33},
+    {2712, 2000000, 1, 0},
 };
 static_assert(LEVELS[0].elo <= STRENGTH_ELO_MIN && LEVELS[std::size(LEVELS) - 1].elo >= STRENGTH_ELO_MAX);
 
