@@ -19,6 +19,7 @@
 #include "core/tables.h"
 #include "frontend/xboard_process.h"
 #include "search/player.h"
+#include "search/strength.h"
 
 using xboardtest::EngineProcess;
 
@@ -842,7 +843,8 @@ TEST(UciStrength, LimitedSearchesSpendTimeStopAndPonder) {
         if (word == "time") line >> time;
     }
     EXPECT_GT(nodes, 0);
-    EXPECT_LT(nodes, 10000) << "the budget at 1500 is 5,000 nodes";
+    const long long budget = (long long)strengthLevel(1500).nodes;
+    EXPECT_LT(nodes, 2 * budget) << "the budget at 1500 is " << budget << " nodes";
     EXPECT_GE(time, 190) << "an instant reply";
     EXPECT_EQ(checkAnswers(engine.out(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", from).size(),
               1u);
