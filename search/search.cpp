@@ -99,7 +99,8 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
     }
 
     // Tablebases.
-    if (tablebase && excluded == NO_MOVE && h + 2 < d && popCount(~b.bitboards[EMPTY_SQUARES]) <= TABLEBASE_MAX_PIECES) {
+    if (tablebase && excluded == NO_MOVE && h + 2 < d &&
+        popCount(~b.bitboards[EMPTY_SQUARES]) <= TABLEBASE_MAX_PIECES) {
         int tbScore;
         if (probeTablebaseInSearch(&tbScore)) return side == WHITE ? tbScore : -tbScore;
     }

@@ -60,7 +60,8 @@ void Searcher::allocateRows() {
     evalCache = allocateZeroed<EvalCacheEntry>(EVAL_CACHE_ENTRIES);
     // Out of memory while the engine is being built ends the program, as a failed new does.
     if (!moveLists || !seeValues || !killers || !historySuccess || !historyTried || !nodeEvals ||
-        !pathMoves || !counterMoves || !excludedMoves || !quietHistory || !contHistory || !lmrReductions || !pvTable || !evalCache)
+        !pathMoves || !counterMoves || !excludedMoves || !quietHistory || !contHistory || !lmrReductions ||
+        !pvTable || !evalCache)
         throw std::bad_alloc();
 }
 

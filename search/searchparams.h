@@ -79,9 +79,9 @@ struct SearchParams {
     // the pruning rules.
     int ttEval = 0;
     // Quiet move histories with gravity: at 1, quiet moves are ordered by a history of their own
-    // squares and the continuation histories of the side's last two plies (the move played before and
-    // the one before that, by piece and destination), each raised on a cutoff by the move that made
-    // it and lowered for the quiet moves tried before, rather than by the success ratio.
+    // squares and the continuation histories of the last two plies (the opponent's move before and
+    // the side's own one before that, by piece and destination), each raised on a cutoff by the move
+    // that made it and lowered for the quiet moves tried before, rather than by the success ratio.
     int contHistory = 0;
     // With lmrQuietHistoryDivisor, a late quiet move's reduction falls by a ply for each
     // lmrQuietHistoryDivisor of its gravity history score (and rises as much for a score below 0).

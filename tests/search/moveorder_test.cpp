@@ -261,9 +261,12 @@ TEST(MoveOrdering, GravityHistoriesOrderQuietMovesAndLearnFromCutoffs) {
         EXPECT_EQ(rows[1] != nullptr, k.rootBack >= 2) << k.what;
         s.quietHistory[a & 0xFFFF] = 100;
         s.quietHistory[c & 0xFFFF] = 60;
-        s.contHistory[Searcher::pieceToIndex(s.pathMoves[p - 1]) * PIECE_TO_SIZE + Searcher::pieceToIndex(b)] = 150;
-        s.contHistory[Searcher::pieceToIndex(s.pathMoves[p - 2]) * PIECE_TO_SIZE + Searcher::pieceToIndex(c)] = 60;
-        s.contHistory[Searcher::pieceToIndex(a) * PIECE_TO_SIZE + Searcher::pieceToIndex(other)] = 1000;
+        auto entry = [&](Move before, Move m) -> std::int16_t& {
+            return s.contHistory[Searcher::pieceToIndex(before) * PIECE_TO_SIZE + Searcher::pieceToIndex(m)];
+        };
+        entry(s.pathMoves[p - 1], b) = 150;
+        entry(s.pathMoves[p - 2], c) = 60;
+        entry(a, other) = 1000; // the row of a move not on the path
 
         MoveOrder order(s, NO_MOVE, -100, 100, 32, false);
         order.gravityHistories = true;
