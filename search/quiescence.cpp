@@ -8,6 +8,7 @@
 #include "eval/evaluator.h"
 #include "search/pvtable.h"
 #include "search/searcher.h"
+#include "search/searchparams.h"
 
 namespace {
 
@@ -114,7 +115,8 @@ int Searcher::quiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cut
 
     // Stand pat.
     quiescenceNodes++;
-    const int standPat = staticScore();
+    const int standPat =
+        searchParams.correctionHistoryPercent != 0 ? correctedEval(staticScore()) : staticScore();
     if (standPat >= beta) return beta;
     int best = std::max(alpha, standPat);
 

@@ -119,12 +119,15 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
     // it improves on the side's two plies ago (taken as improving when that one is not known).
     bool evalKnown = false;
     int staticEval = 0;
+    int rawEval = 0; // before the correction history
     bool improving = true;
-    if ((sp.rfpMaxDepth | sp.nullMoveEvalGate | sp.lmpMaxDepth | sp.lmrLogDivisor | sp.seeMaxDepth) != 0) {
+    if ((sp.rfpMaxDepth | sp.nullMoveEvalGate | sp.lmpMaxDepth | sp.lmrLogDivisor | sp.seeMaxDepth |
+         sp.correctionHistoryPercent) != 0) {
         if (inCheck) {
             nodeEvals[p] = NO_EVAL;
         } else {
-            staticEval = staticScore();
+            rawEval = staticScore();
+            staticEval = sp.correctionHistoryPercent != 0 ? correctedEval(rawEval) : rawEval;
             evalKnown = true;
             nodeEvals[p] = staticEval;
             if (h >= 2 && nodeEvals[p - 2] != NO_EVAL) improving = staticEval > nodeEvals[p - 2];
@@ -260,7 +263,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                 if (!evalKnown) {
                     b.undoMove(m);
                     undone = true;
-                    staticEval = staticScore();
+                    staticEval = rawEval = staticScore();
                     evalKnown = true;
                 }
                 if (staticEval + PIECE_VALUES[pieceType(moveCaptured(m))] +
@@ -373,6 +376,13 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
     if (searchedOne) {
         const Move bm = list[bestIndex];
         if (excluded == NO_MOVE) storeHashData(d, alpha, beta, best, bm);
+        // The correction history learns from a score that bounds the evaluation on the side it lies,
+        // unless a capture or promotion found it (the static evaluation cannot see those).
+        if (sp.correctionHistoryPercent != 0 && evalKnown && excluded == NO_MOVE &&
+            std::abs(best) < MATE_THRESHOLD &&
+            (best <= alpha || (moveCaptured(bm) == 0 && movePromotion(bm) == 0)) &&
+            !(best >= beta && best <= rawEval) && !(best <= alpha && best >= rawEval))
+            updateCorrection(rawEval, best, plies);
         if (bestMove) *bestMove = bm;
         return best;
     }

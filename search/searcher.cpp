@@ -34,6 +34,7 @@ Searcher::~Searcher() {
     releaseZeroed(excludedMoves);
     releaseZeroed(quietHistory);
     releaseZeroed(contHistory);
+    releaseZeroed(correctionHistory);
     releaseZeroed(lmrReductions);
     releaseZeroed(pvTable);
     releaseZeroed(evalCache);
@@ -55,13 +56,14 @@ void Searcher::allocateRows() {
     excludedMoves = allocateZeroed<Move>(PLY_ROWS);
     quietHistory = allocateZeroed<std::int16_t>(HISTORY_SIZE);
     contHistory = allocateZeroed<std::int16_t>(PIECE_TO_SIZE * PIECE_TO_SIZE);
+    correctionHistory = allocateZeroed<std::int16_t>(2 * CORRECTION_SIZE);
     lmrReductions = allocateZeroed<int[64]>(64);
     pvTable = allocateZeroed<PvRow>(MAX_SEARCH_PLY);
     evalCache = allocateZeroed<EvalCacheEntry>(EVAL_CACHE_ENTRIES);
     // Out of memory while the engine is being built ends the program, as a failed new does.
     if (!moveLists || !seeValues || !killers || !historySuccess || !historyTried || !nodeEvals ||
-        !pathMoves || !counterMoves || !excludedMoves || !quietHistory || !contHistory || !lmrReductions ||
-        !pvTable || !evalCache)
+        !pathMoves || !counterMoves || !excludedMoves || !quietHistory || !contHistory ||
+        !correctionHistory || !lmrReductions || !pvTable || !evalCache)
         throw std::bad_alloc();
 }
 

@@ -31,6 +31,9 @@ constexpr int PLY_ROWS = MAX_GAME_PLIES + 1;      // per-ply rows, indexed by th
 constexpr int HISTORY_SIZE = 65536;               // history tables, indexed by from + 256 x to
 constexpr int PIECE_TO_SIZE = 16 * 64;            // continuation rows, indexed by piece x 64 + to
 constexpr int QUIET_HISTORY_MAX = 16384;          // the bound of the gravity histories
+constexpr int CORRECTION_SIZE = 16384;            // correction history entries per side, by pawn key
+constexpr int CORRECTION_GRAIN = 256;             // correction history units per centipawn
+constexpr int CORRECTION_MAX = 64 * CORRECTION_GRAIN; // its bound: 64 centipawns
 constexpr unsigned EVAL_CACHE_ENTRIES = 1u << 16; // static evaluations kept by position key (1 MiB)
 // The transposition table an engine gets when no size is asked for: 2^23 entries (128 MiB).
 constexpr unsigned long DEFAULT_HASH_BYTES = (1ul << 23) * sizeof(HashEntry);
@@ -93,6 +96,9 @@ class Searcher {
     // destination of a move on the path then of the quiet move (PIECE_TO_SIZE rows of PIECE_TO_SIZE).
     std::int16_t* quietHistory;
     std::int16_t* contHistory;
+    // The correction history: by side to move and pawn key, how far searches found the static
+    // evaluation off (CORRECTION_GRAIN units a centipawn).
+    std::int16_t* correctionHistory;
     int (*lmrReductions)[64];
     int lmrReductionsFor[2] = {-1, -1};
 
@@ -221,6 +227,12 @@ class Searcher {
     // before it lose.
     void updateQuietHistories(const Move* list, int cut, int plies, std::int16_t* const rows[2]);
     static int pieceToIndex(Move m) { return movePieceCode(m) * 64 + (moveTo(m) & 63); }
+
+    // Correction history (correction.cpp). The side to move's static evaluation moved by the
+    // parameter set's share of the correction of its pawn structure, and the correction learning from
+    // a search at this depth (plies) that found the position worth score where its evaluation was raw.
+    int correctedEval(int raw) const;
+    void updateCorrection(int raw, int score, int plies);
 
     // Time control and statistics (timecontrol.cpp).
     static std::int64_t now(); // nanoseconds of the monotonic clock

@@ -43,5 +43,6 @@ const SearchParamInfo SEARCH_PARAM_LIST[] = {
     {"LMR_QUIET_HISTORY_DIVISOR", offsetof(SearchParams, lmrQuietHistoryDivisor), 0, 1000000},
     {"SINGULAR_MIN_DEPTH", offsetof(SearchParams, singularMinDepth), 0, 1000},
     {"SINGULAR_MARGIN_PER_PLY", offsetof(SearchParams, singularMarginPerPly), 0, 1000},
+    {"CORRECTION_HISTORY_PERCENT", offsetof(SearchParams, correctionHistoryPercent), 0, 200},
 };
 const int SEARCH_PARAM_LIST_SIZE = sizeof(SEARCH_PARAM_LIST) / sizeof(SEARCH_PARAM_LIST[0]);

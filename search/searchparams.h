@@ -92,6 +92,9 @@ struct SearchParams {
     // lowered bound reaches beta, the node returns it (several moves refute the line).
     int singularMinDepth = 0;
     int singularMarginPerPly = 0;
+    // Correction history: the static evaluation is moved by this share (in percent) of what the
+    // searches of earlier positions with the side's pawn structure found it to be off by.
+    int correctionHistoryPercent = 0;
 };
 
 // The set the search reads; the built-in one until a parameter file or a profile replaces it.

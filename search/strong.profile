@@ -55,3 +55,5 @@ LMR_QUIET_HISTORY_DIVISOR 0
 # Singular extensions: not measured yet.
 SINGULAR_MIN_DEPTH 0
 SINGULAR_MARGIN_PER_PLY 0
+# Correction history: not measured yet.
+CORRECTION_HISTORY_PERCENT 0

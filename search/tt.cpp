@@ -147,6 +147,7 @@ void Searcher::clearLearning() {
     std::memset(counterMoves, 0, sizeof(Move) * HISTORY_SIZE);
     std::memset(quietHistory, 0, sizeof(std::int16_t) * HISTORY_SIZE);
     std::memset(contHistory, 0, sizeof(std::int16_t) * PIECE_TO_SIZE * PIECE_TO_SIZE);
+    std::memset(correctionHistory, 0, sizeof(std::int16_t) * 2 * CORRECTION_SIZE);
 }
 
 int Searcher::hashFullPermille() const {

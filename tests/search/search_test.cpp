@@ -87,7 +87,7 @@ TEST(PrincipalVariationSearch, WinsMaterialByTheUsualTactics) { checkTacticCases
 
 // The pruning and reductions of the strong profile still find the same mates, scored exactly, and
 // the same tactics; so do the techniques it leaves off, switched on (singular extensions from two
-// plies, so that the short searches of the cases meet them).
+// plies, so that the short searches of the cases meet them, and the correction history).
 TEST(PrincipalVariationSearch, TheStrongProfileFindsTheSameMatesAndTactics) {
     StrongProfile profile;
     checkMateCases();
@@ -96,6 +96,7 @@ TEST(PrincipalVariationSearch, TheStrongProfileFindsTheSameMatesAndTactics) {
     searchParams.lmrQuietHistoryDivisor = 8192;
     searchParams.singularMinDepth = 32;
     searchParams.singularMarginPerPly = 2;
+    searchParams.correctionHistoryPercent = 100;
     checkMateCases();
     checkTacticCases();
 }

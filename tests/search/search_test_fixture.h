@@ -32,6 +32,7 @@ struct SearchEngine {
         std::memset(static_cast<void*>(searcher.killers), 0, sizeof(Move) * 2 * PLY_ROWS);
         std::memset(searcher.quietHistory, 0, sizeof(std::int16_t) * HISTORY_SIZE);
         std::memset(searcher.contHistory, 0, sizeof(std::int16_t) * PIECE_TO_SIZE * PIECE_TO_SIZE);
+        std::memset(searcher.correctionHistory, 0, sizeof(std::int16_t) * 2 * CORRECTION_SIZE);
         searcher.iidLevel = 0;
         searcher.hashGeneration = 0;
         searcher.nodeMask = 0x3FFF;
