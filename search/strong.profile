@@ -50,10 +50,11 @@ TT_EVAL 1
 # Quiet moves by gravity histories with continuation rows instead of the success ratio, on top of
 # the rest of this profile: +65.9 +- 48.3 in 160 games at 5 s + 0.05 s (77/36/47).
 CONT_HISTORY 1
-# Late move reductions moved by the gravity histories: not measured yet.
-LMR_QUIET_HISTORY_DIVISOR 0
+# Late move reductions moved by the gravity histories (+32.5 +- 50.3 in 150 games alone on top of
+# the rest) and the correction history at its full share (+34.9 +- 47.1 in 160 games alone); the
+# two together: +19.8 +- 46.1 in 158 games (61/45/52), all at 5 s + 0.05 s.
+LMR_QUIET_HISTORY_DIVISOR 8192
+CORRECTION_HISTORY_PERCENT 100
 # Singular extensions: not measured yet.
 SINGULAR_MIN_DEPTH 0
 SINGULAR_MARGIN_PER_PLY 0
-# Correction history: not measured yet.
-CORRECTION_HISTORY_PERCENT 0
