@@ -86,17 +86,15 @@ TEST(PrincipalVariationSearch, FindsMatesWithExactScoresForEitherColour) { check
 TEST(PrincipalVariationSearch, WinsMaterialByTheUsualTactics) { checkTacticCases(); }
 
 // The pruning and reductions of the strong profile still find the same mates, scored exactly, and
-// the same tactics; so do the techniques it leaves off, switched on (singular extensions from two
-// plies, so that the short searches of the cases meet them, and the correction history).
+// the same tactics; so does the profile with the singular extensions it leaves off switched on (from
+// two plies, so that the short searches of the cases meet them).
 TEST(PrincipalVariationSearch, TheStrongProfileFindsTheSameMatesAndTactics) {
     StrongProfile profile;
+    ASSERT_NE(searchParams.correctionHistoryPercent, 0) << "the profile has the correction history on";
     checkMateCases();
     checkTacticCases();
-    searchParams.contHistory = 1;
-    searchParams.lmrQuietHistoryDivisor = 8192;
     searchParams.singularMinDepth = 32;
     searchParams.singularMarginPerPly = 2;
-    searchParams.correctionHistoryPercent = 100;
     checkMateCases();
     checkTacticCases();
 }
