@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The strength limit's calibration: a rating for every level played, fitted to all the matches.
 
-    scripts/fit_calibration.py doc/calibration-levels.txt [doc/strength.png]
+    scripts/fit_calibration.py [--table search/strength.cpp] doc/calibration-levels.txt [doc/strength.png]
 
 The levels file holds one match a line: the level's nodes per move, its lines and random spread,
 the opponent, the opponent's rating, and Morvakin's wins, draws and losses (a '#' starts a comment).
@@ -10,8 +10,12 @@ match's score (a draw counts half). The script prints the fit, every match besid
 pooled where one opponent met levels within 25 Elo of each other, and table rows
 for the search at the levels played; with a picture file it draws the rating each match measured
 against the fitted rating of its level (the setting that plays that level), with 95 % intervals.
+Each opponent's matches are also fitted on their own, as the anchors need not agree. With --table,
+a level's setting is read from the search's calibration table instead of the fit: the rating its
+rows give to the level's nodes.
 """
 import math
+import re
 import sys
 
 PIVOT = 11.0  # ln(nodes) the fit is centred on
@@ -71,13 +75,50 @@ def fit(matches):
     return a, b
 
 
+def read_table(path):
+    """The rows (rating, nodes) of the search's table, `{rating, nodes, lines, spread},` in its source."""
+    with open(path) as f:
+        text = f.read()
+    start = text.find("LEVELS[] = {")
+    if start < 0:
+        sys.exit("no LEVELS table in " + path)
+    block = text[start : text.find("};", start)]
+    rows = [(int(r), float(n)) for r, n in re.findall(r"\{\s*(\d+),\s*([\d.]+),\s*\d+,\s*\d+\s*\}", block)]
+    if len(rows) < 2 or any(b[0] <= a[0] or b[1] <= a[1] for a, b in zip(rows, rows[1:])):
+        sys.exit("the table in " + path + " needs two or more rows rising in rating and nodes")
+    return rows
+
+
+def table_setting(rows, nodes):
+    """The rating the table's rows give to a node count (the inverse of the search's interpolation)."""
+    x = math.log(nodes)
+    for (r0, n0), (r1, n1) in zip(rows, rows[1:]):
+        if x <= math.log(n1) or (r1, n1) == rows[-1]:
+            t = (x - math.log(n0)) / (math.log(n1) - math.log(n0))
+            return r0 + (r1 - r0) * min(max(t, 0.0), 1.0)
+
+
 def main():
-    if len(sys.argv) not in (2, 3):
+    args = sys.argv[1:]
+    table = None
+    if len(args) >= 2 and args[0] == "--table":
+        table = read_table(args[1])
+        args = args[2:]
+    if len(args) not in (1, 2):
         sys.exit(__doc__)
-    matches = read(sys.argv[1])
+    matches = read(args[0])
     a, b = fit(matches)
-    rating = lambda nodes: a + b * (math.log(nodes) - PIVOT)
     print(f"rating = {a:.0f} + {b:.1f} (ln nodes - {PIVOT:g})")
+    for who in sorted({m[3] for m in matches}):
+        mine = [m for m in matches if m[3] == who]
+        if len(mine) >= 2 and len({m[0] for m in mine}) >= 2:
+            wa, wb = fit(mine)
+            print(f"  {who} alone ({len(mine)} matches): rating = {wa:.0f} + {wb:.1f} (ln nodes - {PIVOT:g})")
+    if table:
+        rating = lambda nodes: table_setting(table, nodes)
+        print("levels are set by the table's rows")
+    else:
+        rating = lambda nodes: a + b * (math.log(nodes) - PIVOT)
     points = []
     for nodes, lines, spread, who, anchor, w, d, l in matches:
         got, error = measured(anchor, w, d, l)
@@ -100,12 +141,12 @@ def main():
         got, error = measured(g[0][4], w, d, l)
         print(f"  level {level:5.0f}  {g[0][3]:9} {len(g)} match(es)  +{w} ={d} -{l}  measured {got:5.0f} +- {error:3.0f}"
               f"  off by {got - level:+5.0f}")
-    levels = sorted({(m[0], m[1], m[2]) for m in matches})
-    print("table rows:")
-    for nodes, lines, spread in levels:
-        print(f"    {{{rating(nodes):.0f}, {nodes}, {lines}, {spread}}},")
-    if len(sys.argv) == 3:
-        draw(points, sys.argv[2])
+    if not table:
+        print("table rows:")
+        for nodes, lines, spread in sorted({(m[0], m[1], m[2]) for m in matches}):
+            print(f"    {{{rating(nodes):.0f}, {nodes}, {lines}, {spread}}},")
+    if len(args) == 2:
+        draw(points, args[1])
 
 
 def draw(points, path):
