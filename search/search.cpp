@@ -114,6 +114,13 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
     if (depth <= ONE_PLY - 1) return quiescenceNotInCheck(alpha, beta, bestMove, cutNode);
     const bool pvNode = beta - alpha >= 2;
     if (pvNode) depth += sp.pvExtension;
+    // Internal iterative reduction: no move from the table, so a shallower search first.
+    int storeDepth = d;
+    if (sp.iirMinDepth > 0 && depth >= std::max(sp.iirMinDepth, 2 * ONE_PLY) && !isRealMove(hashMove) &&
+        excluded == NO_MOVE) {
+        depth -= ONE_PLY;
+        storeDepth = std::max(d - 1, 0);
+    }
 
     // The static evaluation up front, when a pruning rule of the parameter set needs it, and whether
     // it improves on the side's two plies ago (taken as improving when that one is not known).
@@ -375,7 +382,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
     killers[p + 1][1] = NO_MOVE;
     if (searchedOne) {
         const Move bm = list[bestIndex];
-        if (excluded == NO_MOVE) storeHashData(d, alpha, beta, best, bm);
+        if (excluded == NO_MOVE) storeHashData(storeDepth, alpha, beta, best, bm);
         // The correction history learns from a score that bounds the evaluation on the side it lies,
         // unless a capture or promotion found it (the static evaluation cannot see those).
         if (sp.correctionHistoryPercent != 0 && evalKnown && excluded == NO_MOVE &&

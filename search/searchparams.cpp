@@ -44,5 +44,6 @@ const SearchParamInfo SEARCH_PARAM_LIST[] = {
     {"SINGULAR_MIN_DEPTH", offsetof(SearchParams, singularMinDepth), 0, 1000},
     {"SINGULAR_MARGIN_PER_PLY", offsetof(SearchParams, singularMarginPerPly), 0, 1000},
     {"CORRECTION_HISTORY_PERCENT", offsetof(SearchParams, correctionHistoryPercent), 0, 200},
+    {"IIR_MIN_DEPTH", offsetof(SearchParams, iirMinDepth), 0, 1000},
 };
 const int SEARCH_PARAM_LIST_SIZE = sizeof(SEARCH_PARAM_LIST) / sizeof(SEARCH_PARAM_LIST[0]);

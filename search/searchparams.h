@@ -95,6 +95,9 @@ struct SearchParams {
     // Correction history: the static evaluation is moved by this share (in percent) of what the
     // searches of earlier positions with the side's pawn structure found it to be off by.
     int correctionHistoryPercent = 0;
+    // Internal iterative reduction: from iirMinDepth, a node the table offers no move for (and so
+    // likely one never searched this deep) is searched a ply shallower.
+    int iirMinDepth = 0;
 };
 
 // The set the search reads; the built-in one until a parameter file or a profile replaces it.

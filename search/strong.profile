@@ -58,3 +58,5 @@ CORRECTION_HISTORY_PERCENT 100
 # Singular extensions: not measured yet.
 SINGULAR_MIN_DEPTH 0
 SINGULAR_MARGIN_PER_PLY 0
+# Internal iterative reduction: not measured yet.
+IIR_MIN_DEPTH 0

@@ -86,8 +86,9 @@ TEST(PrincipalVariationSearch, FindsMatesWithExactScoresForEitherColour) { check
 TEST(PrincipalVariationSearch, WinsMaterialByTheUsualTactics) { checkTacticCases(); }
 
 // The pruning and reductions of the strong profile still find the same mates, scored exactly, and
-// the same tactics; so does the profile with the singular extensions it leaves off switched on (from
-// two plies, so that the short searches of the cases meet them).
+// the same tactics; so does the profile with the singular extensions and the internal iterative
+// reduction it leaves off switched on (from two plies, so that the short searches of the cases meet
+// them).
 TEST(PrincipalVariationSearch, TheStrongProfileFindsTheSameMatesAndTactics) {
     StrongProfile profile;
     ASSERT_NE(searchParams.correctionHistoryPercent, 0) << "the profile has the correction history on";
@@ -95,6 +96,7 @@ TEST(PrincipalVariationSearch, TheStrongProfileFindsTheSameMatesAndTactics) {
     checkTacticCases();
     searchParams.singularMinDepth = 32;
     searchParams.singularMarginPerPly = 2;
+    searchParams.iirMinDepth = 32;
     checkMateCases();
     checkTacticCases();
 }
