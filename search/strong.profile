@@ -32,9 +32,11 @@ NULL_MOVE_DEPTH_DIVISOR 4
 NULL_MOVE_EVAL_DIVISOR 200
 # Late move pruning, logarithmic reductions and exchange pruning of quiet moves lost games with the
 # history-ratio ordering at the usual values (LMP_MAX_DEPTH 128, LMP_BASE 3; LMR_LOG_BASE 75,
-# LMR_LOG_DIVISOR 225, LMR_HISTORY_PERCENT 50; SEE_QUIET_MARGIN 25): off until tuned.
-LMP_MAX_DEPTH 0
-LMP_BASE 0
+# LMR_LOG_DIVISOR 225, LMR_HISTORY_PERCENT 50; SEE_QUIET_MARGIN 25). With the gravity histories,
+# late move pruning at those values on top of the rest of this profile: +46.6 +- 48.2 in 150 games
+# at 5 s + 0.05 s (65/40/45). The others stay off until measured again.
+LMP_MAX_DEPTH 128             # eight plies
+LMP_BASE 3
 LMR_LOG_BASE 0
 LMR_LOG_DIVISOR 0
 LMR_HISTORY_PERCENT 0
@@ -58,5 +60,6 @@ CORRECTION_HISTORY_PERCENT 100
 # Singular extensions: not measured yet.
 SINGULAR_MIN_DEPTH 0
 SINGULAR_MARGIN_PER_PLY 0
-# Internal iterative reduction: not measured yet.
+# Internal iterative reduction from four plies, on top of the rest of this profile without late
+# move pruning: -27.1 +- 65.6 in 90 games at 5 s + 0.05 s (33/17/40). Off.
 IIR_MIN_DEPTH 0
