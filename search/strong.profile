@@ -34,12 +34,14 @@ NULL_MOVE_EVAL_DIVISOR 200
 # history-ratio ordering at the usual values (LMP_MAX_DEPTH 128, LMP_BASE 3; LMR_LOG_BASE 75,
 # LMR_LOG_DIVISOR 225, LMR_HISTORY_PERCENT 50; SEE_QUIET_MARGIN 25). With the gravity histories,
 # late move pruning at those values on top of the rest of this profile: +46.6 +- 48.2 in 150 games
-# at 5 s + 0.05 s (65/40/45). The others stay off until measured again.
+# at 5 s + 0.05 s (65/40/45). On top of that, the logarithmic reductions at those values: three runs
+# from other openings, +50.7 +- 44.1, +10.1 +- 52.2 and +18.6 +- 83.2, together +31.8 +- 31.0 in
+# 394 games (177/76/141). Exchange pruning of quiet moves stays off until measured again.
 LMP_MAX_DEPTH 128             # eight plies
 LMP_BASE 3
-LMR_LOG_BASE 0
-LMR_LOG_DIVISOR 0
-LMR_HISTORY_PERCENT 0
+LMR_LOG_BASE 75
+LMR_LOG_DIVISOR 225
+LMR_HISTORY_PERCENT 50
 # Exchange pruning of captures alone (SEE_MAX_DEPTH 128, SEE_CAPTURE_MARGIN 100) reached no deeper
 # and did not win (-12 +- 113 in 30 games): off until measured longer.
 SEE_MAX_DEPTH 0
