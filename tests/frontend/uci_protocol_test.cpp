@@ -625,6 +625,7 @@ TEST(UciSearch, NodeLimitIsRepeatable) {
 struct LineReport {
     int depth = 0, line = 0;
     long score = 0; // mates far above and far below every centipawn score, the quicker the further
+    long time = -1;
     std::vector<std::string> pv;
 };
 
@@ -637,6 +638,7 @@ std::vector<LineReport> lineReports(const std::string& out, size_t from) {
         for (size_t k = 1; k + 1 < w.size(); k++) {
             if (w[k] == "depth") r.depth = std::stoi(w[k + 1]);
             if (w[k] == "multipv") r.line = std::stoi(w[k + 1]);
+            if (w[k] == "time") r.time = std::stol(w[k + 1]);
             if (w[k] == "cp") r.score = std::stol(w[k + 1]);
             if (w[k] == "mate") {
                 const long n = std::stol(w[k + 1]);
@@ -652,14 +654,16 @@ std::vector<LineReport> lineReports(const std::string& out, size_t from) {
     return reports;
 }
 
-// The last complete set of lines 1..count that one iteration reported together.
+// The last complete set of lines 1..count that one iteration reported together, at its end: the lines
+// of one moment (an iteration cut short leaves its passes' reports, which need not be in order).
 std::vector<LineReport> lastLineSet(const std::vector<LineReport>& reports, int count) {
     for (size_t end = reports.size(); end >= size_t(count) && count > 0; end--) {
         const size_t begin = end - size_t(count);
         bool whole = true;
         for (size_t k = 0; k < size_t(count); k++)
             whole = whole && reports[begin + k].line == int(k + 1) &&
-                    reports[begin + k].depth == reports[begin].depth;
+                    reports[begin + k].depth == reports[begin].depth &&
+                    reports[begin + k].time == reports[begin].time;
         if (whole) return {reports.begin() + long(begin), reports.begin() + long(end)};
     }
     return {};
