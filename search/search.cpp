@@ -204,6 +204,8 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                              ? (sp.lmpBase + plies * plies) * (improving ? 2 : 1) / 2
                              : MAX_MOVES + 1;
     const bool seePruning = depth <= sp.seeMaxDepth && !inCheck;
+    const bool historyPruning =
+        depth <= sp.historyPruningMaxDepth && sp.contHistory != 0 && !pvNode && !inCheck;
 
     // Move loop.
     const Move previous = h >= 1 ? pathMoves[p - 1] : NO_MOVE;
@@ -235,6 +237,9 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
             // searched near the leaves.
             const bool quiet = type == QUIET_MOVE && movePromotion(m) == 0;
             if (quiet && j + 1 >= lmpMoves) continue;
+            if (quiet && historyPruning &&
+                quietScore(m, order.continuationRows) < -sp.historyPruningMargin * plies)
+                continue;
             if (seePruning) {
                 if (quiet && sp.seeQuietMargin > 0) {
                     int value;

@@ -45,5 +45,7 @@ const SearchParamInfo SEARCH_PARAM_LIST[] = {
     {"SINGULAR_MARGIN_PER_PLY", offsetof(SearchParams, singularMarginPerPly), 0, 1000},
     {"CORRECTION_HISTORY_PERCENT", offsetof(SearchParams, correctionHistoryPercent), 0, 200},
     {"IIR_MIN_DEPTH", offsetof(SearchParams, iirMinDepth), 0, 1000},
+    {"HISTORY_PRUNING_MAX_DEPTH", offsetof(SearchParams, historyPruningMaxDepth), 0, 1000},
+    {"HISTORY_PRUNING_MARGIN", offsetof(SearchParams, historyPruningMargin), 0, 100000},
 };
 const int SEARCH_PARAM_LIST_SIZE = sizeof(SEARCH_PARAM_LIST) / sizeof(SEARCH_PARAM_LIST[0]);

@@ -98,6 +98,11 @@ struct SearchParams {
     // Internal iterative reduction: from iirMinDepth, a node the table offers no move for (and so
     // likely one never searched this deep) is searched a ply shallower.
     int iirMinDepth = 0;
+    // History pruning (with the gravity histories): up to historyPruningMaxDepth, at nodes neither PV
+    // nor in check, a late quiet move whose history score lies below -historyPruningMargin per ply
+    // is not searched.
+    int historyPruningMaxDepth = 0;
+    int historyPruningMargin = 0;
 };
 
 // The set the search reads; the built-in one until a parameter file or a profile replaces it.

@@ -65,3 +65,6 @@ SINGULAR_MARGIN_PER_PLY 0
 # Internal iterative reduction from four plies, on top of the rest of this profile without late
 # move pruning: -27.1 +- 65.6 in 90 games at 5 s + 0.05 s (33/17/40). Off.
 IIR_MIN_DEPTH 0
+# History pruning: not measured yet.
+HISTORY_PRUNING_MAX_DEPTH 0
+HISTORY_PRUNING_MARGIN 0

@@ -86,9 +86,9 @@ TEST(PrincipalVariationSearch, FindsMatesWithExactScoresForEitherColour) { check
 TEST(PrincipalVariationSearch, WinsMaterialByTheUsualTactics) { checkTacticCases(); }
 
 // The pruning and reductions of the strong profile still find the same mates, scored exactly, and
-// the same tactics; so does the profile with the singular extensions and the internal iterative
-// reduction it leaves off switched on (from two plies, so that the short searches of the cases meet
-// them).
+// the same tactics; so does the profile with the singular extensions, the internal iterative
+// reduction and the history pruning it leaves off switched on (from two plies, so that the short
+// searches of the cases meet them).
 TEST(PrincipalVariationSearch, TheStrongProfileFindsTheSameMatesAndTactics) {
     StrongProfile profile;
     ASSERT_NE(searchParams.correctionHistoryPercent, 0) << "the profile has the correction history on";
@@ -97,6 +97,8 @@ TEST(PrincipalVariationSearch, TheStrongProfileFindsTheSameMatesAndTactics) {
     searchParams.singularMinDepth = 32;
     searchParams.singularMarginPerPly = 2;
     searchParams.iirMinDepth = 32;
+    searchParams.historyPruningMaxDepth = 48;
+    searchParams.historyPruningMargin = 2048;
     checkMateCases();
     checkTacticCases();
 }
