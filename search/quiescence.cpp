@@ -129,6 +129,7 @@ int Searcher::quiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cut
     bool searchedOne = false;
     // Not in check here (that case went to search above): only lines through the king can open.
     const int kingSquare = lowestSquare(b.bitboards[colorKing(side)]);
+    const int deltaMargin = searchParams.qsDeltaMargin;
     for (int k = 0; k < n; k++) {
         int top = k;
         for (int q = k + 1; q < n; q++)
@@ -136,6 +137,10 @@ int Searcher::quiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cut
         std::swap(list[k], list[top]);
         std::swap(see[k], see[top]);
         if (see[k] < 0) break;
+        // Delta pruning: a capture that even with the margin cannot reach the best score (promotions
+        // are always tried, their exchange value leaves out the new piece).
+        if (deltaMargin > 0 && movePromotion(list[k]) == 0 && standPat + see[k] + deltaMargin <= best)
+            continue;
 
         const Move m = list[k];
         pathMoves[p] = m;

@@ -103,6 +103,9 @@ struct SearchParams {
     // is not searched.
     int historyPruningMaxDepth = 0;
     int historyPruningMargin = 0;
+    // Delta pruning in the quiescence search: the captures whose exchange value, with this margin on
+    // top, cannot lift the stand pat to the best score so far are not tried.
+    int qsDeltaMargin = 0;
 };
 
 // The set the search reads; the built-in one until a parameter file or a profile replaces it.

@@ -68,3 +68,5 @@ IIR_MIN_DEPTH 0
 # History pruning: not measured yet.
 HISTORY_PRUNING_MAX_DEPTH 0
 HISTORY_PRUNING_MARGIN 0
+# Delta pruning in the quiescence search: not measured yet.
+QS_DELTA_MARGIN 0

@@ -87,8 +87,8 @@ TEST(PrincipalVariationSearch, WinsMaterialByTheUsualTactics) { checkTacticCases
 
 // The pruning and reductions of the strong profile still find the same mates, scored exactly, and
 // the same tactics; so does the profile with the singular extensions, the internal iterative
-// reduction and the history pruning it leaves off switched on (from two plies, so that the short
-// searches of the cases meet them).
+// reduction, the history pruning and the quiescence search's delta pruning it leaves off switched on
+// (from two plies, so that the short searches of the cases meet them).
 TEST(PrincipalVariationSearch, TheStrongProfileFindsTheSameMatesAndTactics) {
     StrongProfile profile;
     ASSERT_NE(searchParams.correctionHistoryPercent, 0) << "the profile has the correction history on";
@@ -99,6 +99,7 @@ TEST(PrincipalVariationSearch, TheStrongProfileFindsTheSameMatesAndTactics) {
     searchParams.iirMinDepth = 32;
     searchParams.historyPruningMaxDepth = 48;
     searchParams.historyPruningMargin = 2048;
+    searchParams.qsDeltaMargin = 200;
     checkMateCases();
     checkTacticCases();
 }
