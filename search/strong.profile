@@ -36,16 +36,18 @@ NULL_MOVE_EVAL_DIVISOR 200
 # late move pruning at those values on top of the rest of this profile: +46.6 +- 48.2 in 150 games
 # at 5 s + 0.05 s (65/40/45). On top of that, the logarithmic reductions at those values: three runs
 # from other openings, +50.7 +- 44.1, +10.1 +- 52.2 and +18.6 +- 83.2, together +31.8 +- 31.0 in
-# 394 games (177/76/141). Exchange pruning of quiet moves stays off until measured again.
+# 394 games (177/76/141).
 LMP_MAX_DEPTH 128             # eight plies
 LMP_BASE 3
 LMR_LOG_BASE 75
 LMR_LOG_DIVISOR 225
 LMR_HISTORY_PERCENT 50
-# Exchange pruning of captures alone (SEE_MAX_DEPTH 128, SEE_CAPTURE_MARGIN 100) reached no deeper
-# and did not win (-12 +- 113 in 30 games): off until measured longer.
-SEE_MAX_DEPTH 0
-SEE_QUIET_MARGIN 0
+# Exchange pruning up to eight plies of the quiet moves that lose more than 25 centipawns per ply
+# squared, on top of the rest of this profile: +62.2 +- 40.9 in 220 games at 5 s + 0.05 s
+# (104/51/65). Pruning the captures that lose more than 100 per ply as well gave less: +26.9 +- 40.0
+# in 220 games (91/55/74); alone, earlier, -12 +- 113 in 30 games. So the captures are not pruned.
+SEE_MAX_DEPTH 128             # eight plies
+SEE_QUIET_MARGIN 25
 SEE_CAPTURE_MARGIN 0
 # Counter moves and the table's score as the static evaluation, together on top of the reverse
 # futility and null move settings: +45.8 +- 66.6 in 84 games at 5 s + 0.05 s (38/19/27).
@@ -59,13 +61,16 @@ CONT_HISTORY 1
 # two together: +19.8 +- 46.1 in 158 games (61/45/52), all at 5 s + 0.05 s.
 LMR_QUIET_HISTORY_DIVISOR 8192
 CORRECTION_HISTORY_PERCENT 100
-# Singular extensions: not measured yet.
+# Singular extensions from eight plies with a margin of 2 centipawns per ply, on top of the rest of
+# this profile without the exchange pruning: +8.0 +- 40.4 in 216 games at 5 s + 0.05 s (84/53/79).
+# Off: no gain shown at this speed.
 SINGULAR_MIN_DEPTH 0
 SINGULAR_MARGIN_PER_PLY 0
 # Internal iterative reduction from four plies, on top of the rest of this profile without late
 # move pruning: -27.1 +- 65.6 in 90 games at 5 s + 0.05 s (33/17/40). Off.
 IIR_MIN_DEPTH 0
-# History pruning: not measured yet.
+# History pruning up to three plies below -2048 per ply, on top of the rest of this profile without
+# the exchange pruning: +6.9 +- 43.0 in 200 games at 5 s + 0.05 s (81/42/77). Off.
 HISTORY_PRUNING_MAX_DEPTH 0
 HISTORY_PRUNING_MARGIN 0
 # Delta pruning in the quiescence search: not measured yet.

@@ -28,3 +28,7 @@ set_tests_properties(scripts_fit_weights PROPERTIES TIMEOUT 300)
 # The tuned weights the packages install: they load, and they are not the built-in set.
 add_test(NAME scripts_tuned_weights COMMAND ${CMAKE_CURRENT_LIST_DIR}/tuned_weights_test.sh $<TARGET_FILE:morvakin>)
 set_tests_properties(scripts_tuned_weights PROPERTIES TIMEOUT 60)
+
+# The placement of Stockfish's strength-limit steps on the rating scale from anchor matches.
+add_test(NAME scripts_fit_anchors COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/fit_anchors_test.py)
+set_tests_properties(scripts_fit_anchors PROPERTIES TIMEOUT 60)
