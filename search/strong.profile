@@ -43,9 +43,9 @@ LMR_LOG_BASE 75
 LMR_LOG_DIVISOR 225
 LMR_HISTORY_PERCENT 50
 # Exchange pruning up to eight plies of the quiet moves that lose more than 25 centipawns per ply
-# squared, on top of the rest of this profile: +62.2 +- 40.9 in 220 games at 5 s + 0.05 s
-# (104/51/65). Pruning the captures that lose more than 100 per ply as well gave less: +26.9 +- 40.0
-# in 220 games (91/55/74); alone, earlier, -12 +- 113 in 30 games. So the captures are not pruned.
+# squared, on top of the rest of this profile: +49.8 +- 33.6 in 330 games at 5 s + 0.05 s
+# (153/71/106). Pruning the captures that lose more than 100 per ply as well gave less: +29.5 +- 39.6
+# in 224 games (93/57/74); alone, earlier, -12 +- 113 in 30 games. So the captures are not pruned.
 SEE_MAX_DEPTH 128             # eight plies
 SEE_QUIET_MARGIN 25
 SEE_CAPTURE_MARGIN 0
@@ -62,7 +62,7 @@ CONT_HISTORY 1
 LMR_QUIET_HISTORY_DIVISOR 8192
 CORRECTION_HISTORY_PERCENT 100
 # Singular extensions from eight plies with a margin of 2 centipawns per ply, on top of the rest of
-# this profile without the exchange pruning: +8.0 +- 40.4 in 216 games at 5 s + 0.05 s (84/53/79).
+# this profile without the exchange pruning: +3.2 +- 40.1 in 220 games at 5 s + 0.05 s (84/54/82).
 # Off: no gain shown at this speed.
 SINGULAR_MIN_DEPTH 0
 SINGULAR_MARGIN_PER_PLY 0
@@ -70,7 +70,7 @@ SINGULAR_MARGIN_PER_PLY 0
 # move pruning: -27.1 +- 65.6 in 90 games at 5 s + 0.05 s (33/17/40). Off.
 IIR_MIN_DEPTH 0
 # History pruning up to three plies below -2048 per ply, on top of the rest of this profile without
-# the exchange pruning: +6.9 +- 43.0 in 200 games at 5 s + 0.05 s (81/42/77). Off.
+# the exchange pruning: +5.1 +- 42.6 in 204 games at 5 s + 0.05 s (82/43/79). Off.
 HISTORY_PRUNING_MAX_DEPTH 0
 HISTORY_PRUNING_MARGIN 0
 # Delta pruning in the quiescence search: not measured yet.
