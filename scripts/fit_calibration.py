@@ -164,9 +164,13 @@ def draw(points, path):
     colours = {"hoichess": "tab:blue", "phalanx": "tab:red"}
     labelled = set()
     for setting, got, error, who in points:
-        label = None if who in labelled else f"a match against {who} (20 to 40 games)"
-        labelled.add(who)
-        ax.errorbar(setting, got, yerr=error, fmt="o", capsize=4, color=colours.get(who, "tab:green"),
+        # Stockfish's steps (stockfish1850, ...) share a colour: each sits at the rating that
+        # scripts/fit_anchors.py gave it.
+        kind = "stockfish" if who.startswith("stockfish") else who
+        name = "a Stockfish step placed by anchor matches" if kind == "stockfish" else kind
+        label = None if kind in labelled else f"a match against {name} (20 to 40 games)"
+        labelled.add(kind)
+        ax.errorbar(setting, got, yerr=error, fmt="o", capsize=4, color=colours.get(kind, "tab:green"),
                     alpha=0.8, label=label)
     ax.set_xlabel("rating set (--elo, UCI_Elo) that plays the level")
     ax.set_ylabel("rating measured (CCRL Blitz scale), 95 % interval")
