@@ -63,15 +63,18 @@ LMR_QUIET_HISTORY_DIVISOR 8192
 CORRECTION_HISTORY_PERCENT 100
 # Singular extensions from eight plies with a margin of 2 centipawns per ply, on top of the rest of
 # this profile without the exchange pruning: +3.2 +- 40.1 in 220 games at 5 s + 0.05 s (84/54/82).
-# Off: no gain shown at this speed.
+# With it, at 10 s + 0.1 s: -4.3 +- 38.2 in 242 games (90/59/93). Off: no gain shown.
 SINGULAR_MIN_DEPTH 0
 SINGULAR_MARGIN_PER_PLY 0
 # Internal iterative reduction from four plies, on top of the rest of this profile without late
-# move pruning: -27.1 +- 65.6 in 90 games at 5 s + 0.05 s (33/17/40). Off.
+# move pruning: -27.1 +- 65.6 in 90 games at 5 s + 0.05 s (33/17/40); on top of all of it: +4.5 +-
+# 33.9 in 306 games (117/76/113). Off.
 IIR_MIN_DEPTH 0
 # History pruning up to three plies below -2048 per ply, on top of the rest of this profile without
 # the exchange pruning: +5.1 +- 42.6 in 204 games at 5 s + 0.05 s (82/43/79). Off.
 HISTORY_PRUNING_MAX_DEPTH 0
 HISTORY_PRUNING_MARGIN 0
-# Delta pruning in the quiescence search: not measured yet.
+# Delta pruning in the quiescence search with a margin of 200, on top of the rest of this profile:
+# +7.8 +- 29.3 in 400 games at 5 s + 0.05 s (152/105/143); without the exchange pruning, +73.5 +-
+# 76.6 in 72 games. Off.
 QS_DELTA_MARGIN 0
