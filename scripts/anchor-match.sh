@@ -106,7 +106,7 @@ summary="$(awk '
         if (result == "1/2-1/2") d++
         else if ((result == "1-0") == first_white && (result == "1-0" || result == "0-1")) w++
         else if (result == "1-0" || result == "0-1") l++
-        white = ""
+        white = ""; reason = ""; result = ""
     }
     /^\[White "/ { finish(); white = $0; gsub(/^\[White "|"\]$/, "", white) }
     /^\[Black "/ { black = $0; gsub(/^\[Black "|"\]$/, "", black) }

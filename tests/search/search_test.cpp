@@ -300,6 +300,46 @@ TEST(QuiescenceSearch, StandPatWindowAndLosingCaptures) {
     EXPECT_EQ(moveToString(best), "e1d2");
 }
 
+// Delta pruning: a capture that cannot lift the stand pat to alpha even with the margin is not
+// tried, which leaves the score as it was; a promotion is tried whatever its exchange value says.
+TEST(QuiescenceSearch, DeltaPruningSkipsHopelessCapturesButNeverPromotions) {
+    struct Case {
+        const char* what;
+        const char* fen;
+        int alphaOverStandPat; // the window's lower end, above the static evaluation
+        bool pruned;           // the one capture or promotion is left out with the margin
+    };
+    const Case cases[] = {
+        {"Rxd3 wins a pawn, too little for alpha", "q3k3/8/8/8/8/3p4/8/3RK3 w - - 0 1", 350, true},
+        {"a8=Q wins a queen's worth, its exchange value says 0", "4k3/P7/8/8/8/8/7q/4K3 w - - 0 1", 400, false},
+    };
+    const int saved = searchParams.qsDeltaMargin;
+    for (const Case& c : cases) {
+        int scores[2], nodes[2];
+        for (int margin : {0, 200}) {
+            SearchEngine& e = engine();
+            e.set(c.fen);
+            searchParams.qsDeltaMargin = margin;
+            const int alpha = e.searcher.staticScore() + c.alphaOverStandPat;
+            e.searcher.quiescenceNodes = 0;
+            e.searcher.nodes = 0;
+            scores[margin != 0] = e.searcher.quiescenceSearch(alpha, alpha + 1, nullptr, false);
+            nodes[margin != 0] = int(e.searcher.quiescenceNodes + e.searcher.nodes);
+            if (!c.pruned) {
+                EXPECT_GT(scores[margin != 0], alpha) << c.what << ", margin " << margin;
+            }
+        }
+        EXPECT_EQ(scores[1], scores[0]) << c.what;
+        if (c.pruned) {
+            EXPECT_EQ(nodes[1], 1) << c.what << ": only the stand pat";
+        } else {
+            EXPECT_EQ(nodes[1], nodes[0]) << c.what;
+        }
+        EXPECT_GT(nodes[0], 1) << c.what << ": tried without the margin";
+    }
+    searchParams.qsDeltaMargin = saved;
+}
+
 TEST(QuiescenceSearch, GeneratesCapturesAndPromotionsInTheirGroups) {
     struct Case {
         const char* fen;
