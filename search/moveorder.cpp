@@ -40,6 +40,12 @@ bool MoveOrder::isValidHashMove(Move m) const {
     return (board->bitboards[OCCUPIED_SQUARES] & MOVEGEN_SQUARES_BETWEEN[from][to]) == 0;
 }
 
+bool MoveOrder::promotionsLeft() const {
+    for (int k = current + 1; k < moveCount; k++)
+        if (movePromotion(nodeMoveList[k]) != 0) return true;
+    return false;
+}
+
 void MoveOrder::generate() {
     moveCount = board->generateMoves(nodeMoveList);
     generated = true;

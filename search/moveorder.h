@@ -54,6 +54,10 @@ public:
     // True when the move rebuilt from the table can be played on the board as it stands.
     bool isValidHashMove(Move m) const;
 
+    // Once a quiet move has come, only quiet moves are left: true when one of those still to come
+    // is a promotion.
+    bool promotionsLeft() const;
+
 private:
     void generate();
     void moveToFront(Move m);

@@ -236,7 +236,11 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
             // Late quiet moves (not promotions), and moves that lose material by exchange, are not
             // searched near the leaves.
             const bool quiet = type == QUIET_MOVE && movePromotion(m) == 0;
-            if (quiet && j + 1 >= lmpMoves) continue;
+            if (quiet && j + 1 >= lmpMoves) {
+                // Every move still to come is quiet and would be pruned too, save a promotion.
+                if (!order.promotionsLeft()) break;
+                continue;
+            }
             if (quiet && historyPruning &&
                 quietScore(m, order.continuationRows) < -sp.historyPruningMargin * plies)
                 continue;
