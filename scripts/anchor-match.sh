@@ -6,8 +6,9 @@
 # W/D/L from FIRST's side and the faults is appended to the log.
 #
 #   scripts/anchor-match.sh [options] FIRST SECOND
-#     FIRST, SECOND        hoichess, phalanx, or stockfish:E (Stockfish with UCI_LimitStrength on
-#                          and UCI_Elo E, 1350 to 2850, through Debian's polyglot)
+#     FIRST, SECOND        hoichess, phalanx, glaurung (through Debian's polyglot), or stockfish:E
+#                          (Stockfish with UCI_LimitStrength on and UCI_Elo E, 1350 to 2850,
+#                          through polyglot)
 #     --games G            games (default 40), each opening of the openings file with both colours
 #     --tc "BASE INC"      xboard's -tc (minutes:seconds) and -inc (seconds) (default "0:10 0.1")
 #     --openings FILE      PGN openings (default bench/openings.pgn)
@@ -18,7 +19,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 games=40 tc="0:10 0.1" openings="$here/bench/openings.pgn" log="anchors.log" work=""
-usage() { sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 while [ $# -gt 0 ]; do
     case "$1" in
     --games | --tc | --openings | --log | --work)
@@ -48,13 +49,14 @@ packages=()
 for who in "$@"; do
     case "$who" in
     hoichess | phalanx) packages+=("$who") ;;
+    glaurung) packages+=(glaurung polyglot) ;;
     stockfish:*)
         e=${who#stockfish:}
         [[ $e =~ ^[0-9]+$ ]] && [ "$e" -ge 1350 ] && [ "$e" -le 2850 ] ||
             { echo "anchor-match: stockfish's UCI_Elo runs from 1350 to 2850, not \"$e\"" >&2; exit 2; }
         packages+=(stockfish polyglot)
         ;;
-    *) echo "anchor-match: hoichess, phalanx or stockfish:E, not \"$who\"" >&2; exit 2 ;;
+    *) echo "anchor-match: hoichess, phalanx, glaurung or stockfish:E, not \"$who\"" >&2; exit 2 ;;
     esac
 done
 [ "$1" != "$2" ] || { echo "anchor-match: two different opponents" >&2; exit 2; }
@@ -72,11 +74,19 @@ cleanup() { $keep || rm -rf "$work"; }
 trap cleanup EXIT
 
 # The command xboard starts for an opponent: Phalanx without its learning file, HoiChess in its
-# xboard mode, Stockfish through polyglot on one thread without a book, 32 MiB of table as Morvakin.
+# xboard mode, Glaurung and Stockfish through polyglot on one thread without a book, 32 MiB of table
+# as Morvakin.
 command_for() {
     case "$1" in
     hoichess) echo "hoichess -x" ;;
     phalanx) echo "phalanx -l-" ;;
+    glaurung)
+        local ini="$work/glaurung.ini"
+        printf '[PolyGlot]\nEngineDir = %s\nEngineCommand = %s\nLog = false\nBook = false\n' \
+            "$work/engine" "$(command -v glaurung)" >"$ini"
+        printf '[Engine]\nHash = 32\nThreads = 1\n' >>"$ini"
+        echo "polyglot $ini"
+        ;;
     stockfish:*)
         local ini="$work/${1/:/-}.ini"
         printf '[PolyGlot]\nEngineDir = %s\nEngineCommand = %s\nLog = false\nBook = false\n' \
