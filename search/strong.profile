@@ -2,6 +2,8 @@
 # per line; depths in sixteenths of a ply, scores in centipawns, shares in thousandths.
 NULL_MOVE_MIN_DEPTH 32
 NULL_MOVE_REDUCTION 64
+# Futility pruning to six plies at 120 a ply (FUTILITY_MAX_DEPTH 111, FUTILITY_MARGIN_PER_PLY 120):
+# -0.0 +- 43.1 in 206 games at 5 s + 0.05 s (84/38/84). Kept at five plies and 150.
 FUTILITY_MAX_DEPTH 79
 FUTILITY_MARGIN_PER_PLY 150
 LMR_MIN_DEPTH 32
@@ -11,8 +13,10 @@ LMR_BASE 800
 LMR_OFFSET 100
 CHECK_EXTENSION 16
 PV_EXTENSION 2
+# A first aspiration window of 12: -10.1 +- 42.3 in 206 games at 5 s + 0.05 s (78/44/84). Kept at 20.
 ASPIRATION_WIDTH 20
 ASPIRATION_WIDTH2 150
+# The allotment a 32nd of the time left: +1.7 +- 42.5 in 202 games at 5 s + 0.05 s (79/45/78). Kept.
 TIME_MOVES_TO_GO 41
 # Soft and hard time limits. At TIME_INCREMENT 800, TIME_SOFT 550, TIME_HARD 2500, stability 300 and
 # node share 500 they spent a sixth less time a move than the built-in allotment and lost alone
