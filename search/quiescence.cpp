@@ -95,7 +95,7 @@ int Searcher::quiescenceSearch(int alpha, int beta, Move* bestMove, bool cutNode
     // The game histories and the per-ply rows end here: the position is scored as it stands.
     if (!b.canMakeMove() || h >= MAX_SEARCH_PLY - 2) return staticScore();
 
-    // Transposition table (probed only; the quiescence search never stores).
+    // Transposition table (probed; stored into only with QS_TABLE_STORE).
     Move hashMove = NO_MOVE;
     int hashScore = 0;
     if (getHashData(alpha, beta, 0, &hashScore, &hashMove)) {
@@ -117,8 +117,13 @@ int Searcher::quiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cut
     quiescenceNodes++;
     const int standPat =
         searchParams.correctionHistoryPercent != 0 ? correctedEval(staticScore()) : staticScore();
-    if (standPat >= beta) return beta;
+    const bool store = searchParams.qsTableStore != 0;
+    if (standPat >= beta) {
+        if (store) storeHashData(0, alpha, beta, beta, NO_MOVE);
+        return beta;
+    }
     int best = std::max(alpha, standPat);
+    Move bestFound = NO_MOVE; // the capture that raised best, if any
 
     Move* list = moveLists[p];
     int* see = seeValues[p];
@@ -164,6 +169,7 @@ int Searcher::quiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cut
             copyPvRow(pvTable, h, h + 1, h);
             best = s;
             bestPos = k;
+            bestFound = m;
         }
         clearPvRow(pvTable, h + 1, h);
         if (best >= beta) {
@@ -176,6 +182,7 @@ int Searcher::quiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cut
         if (pollClock()) return 0;
     }
 
+    if (store) storeHashData(0, alpha, beta, best, bestFound);
     if (bestMove) *bestMove = n > 0 ? list[bestPos] : NO_MOVE;
     return best;
 }

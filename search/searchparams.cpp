@@ -48,5 +48,6 @@ const SearchParamInfo SEARCH_PARAM_LIST[] = {
     {"HISTORY_PRUNING_MAX_DEPTH", offsetof(SearchParams, historyPruningMaxDepth), 0, 1000},
     {"HISTORY_PRUNING_MARGIN", offsetof(SearchParams, historyPruningMargin), 0, 100000},
     {"QS_DELTA_MARGIN", offsetof(SearchParams, qsDeltaMargin), 0, 5000},
+    {"QS_TABLE_STORE", offsetof(SearchParams, qsTableStore), 0, 1},
 };
 const int SEARCH_PARAM_LIST_SIZE = sizeof(SEARCH_PARAM_LIST) / sizeof(SEARCH_PARAM_LIST[0]);

@@ -106,6 +106,9 @@ struct SearchParams {
     // Delta pruning in the quiescence search: the captures whose exchange value, with this margin on
     // top, cannot lift the stand pat to the best score so far are not tried.
     int qsDeltaMargin = 0;
+    // At 1 the quiescence search stores its scores in the table as well (at depth 0), with the
+    // capture that gave them; at 0 it only reads the table.
+    int qsTableStore = 0;
 };
 
 // The set the search reads; the built-in one until a parameter file or a profile replaces it.

@@ -82,3 +82,5 @@ HISTORY_PRUNING_MARGIN 0
 # +7.8 +- 29.3 in 400 games at 5 s + 0.05 s (152/105/143); without the exchange pruning, +73.5 +-
 # 76.6 in 72 games. Off.
 QS_DELTA_MARGIN 0
+# The quiescence search's scores stored in the table too: not measured yet. Off.
+QS_TABLE_STORE 0

@@ -340,6 +340,49 @@ TEST(QuiescenceSearch, DeltaPruningSkipsHopelessCapturesButNeverPromotions) {
     searchParams.qsDeltaMargin = saved;
 }
 
+// With QS_TABLE_STORE the quiescence search leaves its result in the table at depth 0, with the
+// bound its window gives it and the capture that made it, and the same call is then answered from
+// the table; without it the table stays empty.
+TEST(QuiescenceSearch, StoresItsScoresInTheTableOnlyWhenAsked) {
+    struct Case {
+        const char* what;
+        int low, high;     // the window, from the stand pat
+        int bound;         // what the entry says
+        const char* move;  // the entry's move, "" for none
+    };
+    const char* fen = "q3k3/8/8/8/8/3p4/8/3RK3 w - - 0 1"; // Rxd3 wins a pawn
+    const Case cases[] = {
+        {"an open window: the exact score, Rxd3", -1000, 1000, BOUND_EXACT, "d1d3"},
+        {"beta under the stand pat: a lower bound at beta", -1000, -50, BOUND_LOWER, ""},
+        {"alpha above what the capture wins: an upper bound at alpha", 400, 1000, BOUND_UPPER, ""},
+    };
+    const int saved = searchParams.qsTableStore;
+    for (const Case& c : cases) {
+        for (int store : {0, 1}) {
+            SearchEngine& e = engine();
+            e.set(fen);
+            searchParams.qsTableStore = store;
+            const int standPat = e.searcher.staticScore();
+            const int alpha = standPat + c.low, beta = standPat + c.high;
+            const int score = e.searcher.quiescenceSearch(alpha, beta, nullptr, false);
+            int stored = 0, bound = -1, depth = -1;
+            const bool found = e.searcher.getHashBound(&stored, &bound, &depth);
+            EXPECT_EQ(found, store == 1) << c.what << ", store " << store;
+            if (!found) continue;
+            EXPECT_EQ(stored, score) << c.what;
+            EXPECT_EQ(bound, c.bound) << c.what;
+            EXPECT_EQ(depth, 0) << c.what;
+            Move move = NO_MOVE;
+            e.searcher.quiescenceNodes = 0;
+            EXPECT_EQ(e.searcher.quiescenceSearch(alpha, beta, nullptr, false), score) << c.what;
+            EXPECT_EQ(e.searcher.quiescenceNodes, 0u) << c.what << ": answered from the table";
+            e.searcher.getHashData(-MATE_SCORE, MATE_SCORE, 0, nullptr, &move);
+            EXPECT_EQ(isRealMove(move) ? moveToString(move) : std::string(), c.move) << c.what;
+        }
+    }
+    searchParams.qsTableStore = saved;
+}
+
 TEST(QuiescenceSearch, GeneratesCapturesAndPromotionsInTheirGroups) {
     struct Case {
         const char* fen;
