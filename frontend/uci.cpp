@@ -356,7 +356,11 @@ std::vector<std::string> profileNames() {
 
 void setProfile(std::int64_t, const std::string& name) {
     std::string error;
-    if (!useSearchProfile(*findSearchProfile(name), error)) note("Profile refused: " + error);
+    if (!useSearchProfile(*findSearchProfile(name), error)) {
+        note("Profile refused: " + error);
+        return;
+    }
+    evaluator.syncWeights(); // the profile may bring weights of its own
 }
 
 const UciOption OPTIONS[] = {

@@ -38,13 +38,13 @@ void activate(const EvalWeights& set) {
 
 bool setWeightsFile(const std::string& path, std::string& error) {
     if (path.empty()) {
-        activate(BUILTIN_WEIGHTS);
-        useFileSearchParams(SearchParamChanges());
+        useFileParameters(nullptr);
     } else {
         if (!loadParameterFile(path, loaded, error)) return false;
-        activate(loaded.weights); // the built-in set when the file gives search parameters only
-        useFileSearchParams(loaded.search);
+        // A file of search parameters alone leaves the profile's weights (or the built-in set).
+        useFileParameters(&loaded);
     }
+    evaluator.syncWeights();
     weightsFilePath = path;
     return true;
 }

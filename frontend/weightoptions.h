@@ -15,7 +15,8 @@ constexpr bool TUNING_BUILD = false;
 #endif
 
 // Loads the weights and search parameters of a file and makes them active (an empty path, or a file
-// of search parameters only: the built-in weights; its search parameters go on top of the profile's),
+// of search parameters only: the profile's weights, or the built-in set when it has none; its search
+// parameters go on top of the profile's),
 // emptying the caches of the engine's evaluator. A refused file leaves everything as it was; error
 // then says why ("FILE:LINE: reason").
 bool setWeightsFile(const std::string& path, std::string& error);

@@ -19,8 +19,7 @@ bool loadStartupWeights(const std::string& path) {
         std::cerr << "morvakin: " << error << std::endl;
         return false;
     }
-    if (loaded.weightsGiven) useWeights(loaded.weights);
-    useFileSearchParams(loaded.search);
+    useFileParameters(&loaded);
     return true;
 }
 

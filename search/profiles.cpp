@@ -1,5 +1,6 @@
 #include "search/profiles.h"
 
+#include <cstring>
 #include <sstream>
 
 // The texts of search/*.profile, made into constants by the build (cmake/Profiles.cmake).
@@ -14,14 +15,20 @@ const int SEARCH_PROFILE_COUNT = int(sizeof(SEARCH_PROFILES) / sizeof(SEARCH_PRO
 namespace {
 
 std::string chosenName = DEFAULT_SEARCH_PROFILE;
-SearchParamChanges profileChanges;
-SearchParamChanges fileChanges;
+// The chosen profile's contents and the weights file's (a few kilobytes each: kept off the stack).
+ParameterFile profileContents;
+ParameterFile fileContents;
 
-void updateSearchParams() {
+void updateParameters() {
     SearchParams set = BUILTIN_SEARCH_PARAMS;
-    profileChanges.applyTo(set);
-    fileChanges.applyTo(set);
+    profileContents.search.applyTo(set);
+    fileContents.search.applyTo(set);
     searchParams = set;
+    const EvalWeights& weights = fileContents.weightsGiven      ? fileContents.weights
+                                 : profileContents.weightsGiven ? profileContents.weights
+                                                                : BUILTIN_WEIGHTS;
+    // The same set again is no change: the evaluators' caches stay (and untouched tables unused).
+    if (std::memcmp(&weights, &activeWeights, sizeof weights) != 0) useWeights(weights);
 }
 
 } // namespace
@@ -39,35 +46,27 @@ std::string searchProfileNames(const char* separator) {
     return names;
 }
 
-bool readSearchProfile(const SearchProfile& profile, SearchParamChanges& changes, std::string& error) {
+bool readSearchProfile(const SearchProfile& profile, ParameterFile& contents, std::string& error) {
     if (!profile.text) {
-        changes = SearchParamChanges();
+        contents = ParameterFile();
         return true;
     }
-    static ParameterFile file; // a few kilobytes: kept off the stack
     std::istringstream in(profile.text);
-    const std::string name = std::string("profile ") + profile.name;
-    if (!readParameterFile(in, name, file, error)) return false;
-    if (file.weightsGiven) {
-        error = name + ": gives evaluation weights; a profile gives search parameters only";
-        return false;
-    }
-    changes = file.search;
-    return true;
+    return readParameterFile(in, std::string("profile ") + profile.name, contents, error);
 }
 
 const std::string& activeSearchProfile() { return chosenName; }
 
 bool useSearchProfile(const SearchProfile& profile, std::string& error) {
-    SearchParamChanges changes;
-    if (!readSearchProfile(profile, changes, error)) return false;
+    static ParameterFile read;
+    if (!readSearchProfile(profile, read, error)) return false;
     chosenName = profile.name;
-    profileChanges = changes;
-    updateSearchParams();
+    profileContents = read;
+    updateParameters();
     return true;
 }
 
-void useFileSearchParams(const SearchParamChanges& changes) {
-    fileChanges = changes;
-    updateSearchParams();
+void useFileParameters(const ParameterFile* file) {
+    fileContents = file ? *file : ParameterFile();
+    updateParameters();
 }

@@ -1,10 +1,12 @@
-// Search profiles: named sets of search parameters compiled into the program, so that one word picks
-// them wherever the program was installed. "design" is the built-in set; "strong" is the parameter
-// file search/strong.profile (search parameters only), which the build turns into a string constant
-// and the packages also install beside the tuned weights.
+// Search profiles: named parameter files compiled into the program, so that one word picks them
+// wherever the program was installed. "design" is the built-in set; "strong" is the parameter file
+// search/strong.profile (search parameters, and evaluation weights fitted to its own games), which
+// the build turns into a string constant and the packages also install beside the tuned weights.
 //
 // The parameters in force (searchParams) are the built-in set, then the chosen profile's values,
 // then those of the weights file (--weights, UCI's WeightsFile), whatever order they were chosen in.
+// The evaluation weights in force are the weights file's when it gives a set, otherwise the
+// profile's when it has one, otherwise the built-in set.
 #pragma once
 
 #include <string>
@@ -26,16 +28,17 @@ const SearchProfile* findSearchProfile(const std::string& name);
 // The profiles' names, joined by separator: "design or strong".
 std::string searchProfileNames(const char* separator);
 
-// The values a profile gives. False with error set when its text is refused or gives evaluation
-// weights (a profile is about the search only).
-bool readSearchProfile(const SearchProfile& profile, SearchParamChanges& changes, std::string& error);
+// The values a profile gives: its search parameters, and its evaluation weights when it has a set of
+// its own (contents.weightsGiven). False with error set when its text is refused.
+bool readSearchProfile(const SearchProfile& profile, ParameterFile& contents, std::string& error);
 
 // The profile in force; "design" until one is chosen.
 const std::string& activeSearchProfile();
 
-// Chooses a profile and sets searchParams anew. False, changing nothing, with error set when the
-// profile cannot be read.
+// Chooses a profile and sets searchParams and the active evaluation weights anew. False, changing
+// nothing, with error set when the profile cannot be read.
 bool useSearchProfile(const SearchProfile& profile, std::string& error);
 
-// The weights file's search parameters (none: an empty set of changes); sets searchParams anew.
-void useFileSearchParams(const SearchParamChanges& changes);
+// The weights file's contents (nullptr: no file); sets searchParams and the active evaluation
+// weights anew.
+void useFileParameters(const ParameterFile* file);

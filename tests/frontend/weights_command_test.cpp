@@ -27,11 +27,13 @@ namespace {
 constexpr unsigned long long BENCH_SIGNATURE = 3743044;
 constexpr const char* STARTUP_LINES = "Morvakin 0.02\nInitializing...\n";
 
-std::string builtInText() {
+std::string weightsText(const EvalWeights& set) {
     std::ostringstream out;
-    printWeights(out, BUILTIN_WEIGHTS);
+    printWeights(out, set);
     return out.str();
 }
+
+std::string builtInText() { return weightsText(BUILTIN_WEIGHTS); }
 
 // The search parameters as `morvakin weights` prints them after the weights, a blank line between.
 std::string searchText(const SearchParams& set = BUILTIN_SEARCH_PARAMS) {
@@ -90,17 +92,18 @@ TEST(WeightsCommand, PrintsTheBuiltInSetAndALoadedOne) {
     }
 }
 
-// The profile's search parameters, then a file's on top; --spsa prints the parameters in force as
-// OpenBench's SPSA input.
+// The profile's search parameters and weights, then a file's on top; --spsa prints the parameters in
+// force as OpenBench's SPSA input.
 TEST(WeightsCommand, ProfileThenFileInThePrintedParameters) {
-    SearchParamChanges strong;
+    static ParameterFile strong;
     std::string error;
     ASSERT_TRUE(readSearchProfile(*findSearchProfile("strong"), strong, error)) << error;
     SearchParams expected = BUILTIN_SEARCH_PARAMS;
-    strong.applyTo(expected);
+    strong.search.applyTo(expected);
+    const std::string strongWeights = weightsText(strong.weights); // the built-in set when it has none
     RunResult run = runProgram({"--profile=strong", "weights"}, "");
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, builtInText() + searchText(expected));
+    EXPECT_EQ(run.out, strongWeights + searchText(expected));
 
     const std::string file = writeFile("search.txt", "LMR_BASE 700\nCHECK_EXTENSION 8\n");
     expected.lmrBase = 700;
@@ -111,8 +114,22 @@ TEST(WeightsCommand, ProfileThenFileInThePrintedParameters) {
         SCOPED_TRACE(::testing::PrintToString(args));
         run = runProgram(args, "");
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.out, builtInText() + searchText(expected))
-            << "a file of search parameters keeps the weights";
+        EXPECT_EQ(run.out, strongWeights + searchText(expected))
+            << "a file of search parameters keeps the profile's weights";
+    }
+    // A file with weights replaces the profile's, in either order.
+    const std::string other = writeFile("other.txt", withLine("BISHOP_PAIR", "BISHOP_PAIR 30 80"));
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--profile=strong", "--weights=" + other, "weights"},
+                                               {"weights", "--weights=" + other, "--profile=strong"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        run = runProgram(args, "");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EvalWeights set = BUILTIN_WEIGHTS;
+        set.bishopPair = {30, 80};
+        SearchParams params = BUILTIN_SEARCH_PARAMS;
+        strong.search.applyTo(params);
+        EXPECT_EQ(run.out, weightsText(set) + searchText(params));
     }
 
     run = runProgram({"--weights=" + file, "weights", "--spsa"}, "");
@@ -128,12 +145,13 @@ TEST(WeightsCommand, ProfileThenFileInThePrintedParameters) {
 TEST(WeightsCommand, BenchCountsOfTheBuiltInAndAnotherSet) {
     const std::string builtIn = writeFile("builtin.txt", builtInText());
     EXPECT_EQ(benchNodes({"--weights=" + builtIn, "bench"}), BENCH_SIGNATURE);
-    // All that `morvakin weights` prints, and its search parameters alone: the search at its
-    // built-in parameters is today's, also on top of another profile.
+    // All that `morvakin weights` prints: the search and the evaluation at their built-in values are
+    // today's, also on top of another profile (which may bring weights of its own).
     const std::string printed = writeFile("printed.txt", runProgram({"weights"}, "").out);
     EXPECT_EQ(benchNodes({"--weights=" + printed, "bench"}), BENCH_SIGNATURE);
+    EXPECT_EQ(benchNodes({"bench", "--profile=strong", "--weights=" + printed}), BENCH_SIGNATURE);
     const std::string search = writeFile("search.txt", searchText());
-    EXPECT_EQ(benchNodes({"bench", "--profile=strong", "--weights=" + search}), BENCH_SIGNATURE);
+    EXPECT_EQ(benchNodes({"--weights=" + search, "bench"}), BENCH_SIGNATURE);
     EXPECT_NE(benchNodes({"--profile=strong", "bench", "4"}), 0u);
 
     const std::string other = writeFile("other.txt", withLine("BISHOP_PAIR", "BISHOP_PAIR 30 80"));

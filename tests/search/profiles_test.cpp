@@ -1,6 +1,7 @@
-// Search profiles: every profile compiled in reads and gives search parameters only, the strong one
-// is the repository's file as it is now, and the parameters in force are the built-in set, then the
-// profile's, then the weights file's, whatever order they were chosen in.
+// Search profiles: every profile compiled in reads, the strong one is the repository's file as it is
+// now, the parameters in force are the built-in set, then the profile's, then the weights file's,
+// and the weights in force the file's, else the profile's, else the built-in set, whatever order
+// they were chosen in.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,13 +16,22 @@ namespace {
 
 bool sameParams(const SearchParams& a, const SearchParams& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-SearchParamChanges changesOf(const std::string& text) {
+ParameterFile fileOf(const std::string& text) {
     ParameterFile file;
     std::string error;
     std::istringstream in(text);
     EXPECT_TRUE(readParameterFile(in, "file", file, error)) << error;
-    return file.search;
+    return file;
 }
+
+// The built-in weights as a file, with one more line.
+std::string builtInWeightsAnd(const std::string& line) {
+    std::ostringstream out;
+    printWeights(out, BUILTIN_WEIGHTS);
+    return out.str() + line;
+}
+
+bool sameWeights(const EvalWeights& a, const EvalWeights& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Tests that choose put the default profile back and forget the file's parameters.
 class SearchProfileTest : public ::testing::Test {
@@ -29,8 +39,9 @@ class SearchProfileTest : public ::testing::Test {
     void TearDown() override {
         std::string error;
         EXPECT_TRUE(useSearchProfile(*findSearchProfile(DEFAULT_SEARCH_PROFILE), error)) << error;
-        useFileSearchParams(SearchParamChanges());
+        useFileParameters(nullptr);
         EXPECT_TRUE(sameParams(searchParams, BUILTIN_SEARCH_PARAMS));
+        EXPECT_TRUE(sameWeights(activeWeights, BUILTIN_WEIGHTS));
     }
 };
 
@@ -43,10 +54,10 @@ TEST(SearchProfiles, EveryProfileReadsAndTheStrongOneIsTheRepositorysFile) {
     for (int i = 0; i < SEARCH_PROFILE_COUNT; ++i) {
         SCOPED_TRACE(SEARCH_PROFILES[i].name);
         EXPECT_EQ(findSearchProfile(SEARCH_PROFILES[i].name), &SEARCH_PROFILES[i]);
-        SearchParamChanges changes;
-        changes.given[0] = true;
+        ParameterFile contents;
+        contents.search.given[0] = true;
         std::string error;
-        EXPECT_TRUE(readSearchProfile(SEARCH_PROFILES[i], changes, error)) << error;
+        EXPECT_TRUE(readSearchProfile(SEARCH_PROFILES[i], contents, error)) << error;
     }
     EXPECT_EQ(findSearchProfile("Strong"), nullptr);
     EXPECT_EQ(findSearchProfile(""), nullptr);
@@ -61,7 +72,7 @@ TEST(SearchProfiles, EveryProfileReadsAndTheStrongOneIsTheRepositorysFile) {
 
 TEST_F(SearchProfileTest, TheFileGoesOnTopOfTheProfileInEitherOrder) {
     const SearchProfile test = {"test", "LMR_BASE 700\nCHECK_EXTENSION 8\n"};
-    const SearchParamChanges file = changesOf("CHECK_EXTENSION 12\nASPIRATION_WIDTH 30\n");
+    const ParameterFile file = fileOf("CHECK_EXTENSION 12\nASPIRATION_WIDTH 30\n");
     std::string error;
 
     ASSERT_TRUE(useSearchProfile(test, error)) << error;
@@ -71,7 +82,7 @@ TEST_F(SearchProfileTest, TheFileGoesOnTopOfTheProfileInEitherOrder) {
     expected.checkExtension = 8;
     EXPECT_TRUE(sameParams(searchParams, expected));
 
-    useFileSearchParams(file);
+    useFileParameters(&file);
     expected.checkExtension = 12;
     expected.aspirationWidth = 30;
     EXPECT_TRUE(sameParams(searchParams, expected));
@@ -85,34 +96,70 @@ TEST_F(SearchProfileTest, TheFileGoesOnTopOfTheProfileInEitherOrder) {
     EXPECT_TRUE(sameParams(searchParams, expected));
 
     // No file: the profile's values come back.
-    useFileSearchParams(SearchParamChanges());
+    useFileParameters(nullptr);
     expected.checkExtension = 8;
     expected.aspirationWidth = BUILTIN_SEARCH_PARAMS.aspirationWidth;
     EXPECT_TRUE(sameParams(searchParams, expected));
 }
 
-// A profile that cannot be read, or that brings evaluation weights, is refused and changes nothing.
+// A profile with weights of its own makes them the evaluation's; a file with weights goes in their
+// place and one of search parameters alone leaves them; the design profile brings back the built-in
+// set, in whatever order they were chosen.
+TEST_F(SearchProfileTest, TheProfilesWeightsUnlessTheFileGivesSome) {
+    const std::string profileText = builtInWeightsAnd("LMR_BASE 600\n");
+    const std::size_t at = profileText.find("BISHOP_PAIR ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string changed = profileText.substr(0, at) + "BISHOP_PAIR 30 80\n" +
+                                profileText.substr(profileText.find('\n', at) + 1);
+    const SearchProfile withWeights = {"weighted", changed.c_str()};
+    const ParameterFile searchOnly = fileOf("CHECK_EXTENSION 12\n");
+    const ParameterFile fileWeights = fileOf(builtInWeightsAnd(""));
+    std::string error;
+
+    ASSERT_TRUE(useSearchProfile(withWeights, error)) << error;
+    EXPECT_EQ(activeWeights.bishopPair.mg, 30);
+    EXPECT_EQ(activeWeights.bishopPair.eg, 80);
+    EXPECT_FALSE(activeWeightsBuiltIn);
+    EXPECT_EQ(searchParams.lmrBase, 600);
+
+    useFileParameters(&searchOnly);
+    EXPECT_EQ(activeWeights.bishopPair.mg, 30) << "search parameters alone keep the profile's weights";
+    EXPECT_EQ(searchParams.checkExtension, 12);
+
+    useFileParameters(&fileWeights);
+    EXPECT_TRUE(activeWeightsBuiltIn) << "the file's weights replace the profile's";
+    EXPECT_EQ(searchParams.lmrBase, 600);
+    ASSERT_TRUE(useSearchProfile(withWeights, error)) << error;
+    EXPECT_TRUE(activeWeightsBuiltIn) << "also when the profile is chosen after the file";
+
+    useFileParameters(nullptr);
+    EXPECT_EQ(activeWeights.bishopPair.mg, 30);
+    ASSERT_TRUE(useSearchProfile(*findSearchProfile("design"), error)) << error;
+    EXPECT_TRUE(activeWeightsBuiltIn);
+}
+
+// A profile that cannot be read is refused and changes nothing.
 TEST_F(SearchProfileTest, ABadProfileChangesNothing) {
     const SearchProfile good = {"good", "LMR_BASE 700\n"};
     std::string error;
     ASSERT_TRUE(useSearchProfile(good, error)) << error;
 
-    std::ostringstream weights;
-    printWeights(weights, BUILTIN_WEIGHTS);
-    const std::string withWeights = weights.str() + "LMR_BASE 600\n";
+    const std::string partWeights = "BISHOP_PAIR 30 80\nLMR_BASE 600\n";
     const struct {
         SearchProfile profile;
         const char* error;
     } cases[] = {
         {{"typo", "LMR_BASE 600\nLMR_BAS 600\n"}, "profile typo:2: unknown weight 'LMR_BAS'"},
         {{"empty", ""}, "profile empty:1: end of file without weight PIECE_VALUES_MG"},
-        {{"weights", withWeights.c_str()},
-         "profile weights: gives evaluation weights; a profile gives search parameters only"},
+        {{"some weights", partWeights.c_str()}, nullptr},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(useSearchProfile(c.profile, error)) << c.profile.name;
-        EXPECT_EQ(error, c.error);
+        if (c.error) {
+            EXPECT_EQ(error, c.error);
+        }
         EXPECT_EQ(activeSearchProfile(), "good");
         EXPECT_EQ(searchParams.lmrBase, 700);
+        EXPECT_TRUE(activeWeightsBuiltIn);
     }
 }
