@@ -105,31 +105,30 @@ TEST(WeightsCommand, ProfileThenFileInThePrintedParameters) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, strongWeights + searchText(expected));
 
+    // A file of search parameters goes on top of the profile's and keeps its weights; a file with
+    // weights replaces them too; in either order.
     const std::string file = writeFile("search.txt", "LMR_BASE 700\nCHECK_EXTENSION 8\n");
-    expected.lmrBase = 700;
-    expected.checkExtension = 8;
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"--profile=strong", "--weights=" + file, "weights"},
-                                               {"weights", "--weights=" + file, "--profile=strong"}}) {
-        SCOPED_TRACE(::testing::PrintToString(args));
-        run = runProgram(args, "");
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.out, strongWeights + searchText(expected))
-            << "a file of search parameters keeps the profile's weights";
-    }
-    // A file with weights replaces the profile's, in either order.
-    const std::string other = writeFile("other.txt", withLine("BISHOP_PAIR", "BISHOP_PAIR 30 80"));
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"--profile=strong", "--weights=" + other, "weights"},
-                                               {"weights", "--weights=" + other, "--profile=strong"}}) {
-        SCOPED_TRACE(::testing::PrintToString(args));
-        run = runProgram(args, "");
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        EvalWeights set = BUILTIN_WEIGHTS;
-        set.bishopPair = {30, 80};
-        SearchParams params = BUILTIN_SEARCH_PARAMS;
-        strong.search.applyTo(params);
-        EXPECT_EQ(run.out, weightsText(set) + searchText(params));
+    SearchParams withFile = expected;
+    withFile.lmrBase = 700;
+    withFile.checkExtension = 8;
+    EvalWeights other = BUILTIN_WEIGHTS;
+    other.bishopPair = {30, 80};
+    const std::string otherFile = writeFile("other.txt", withLine("BISHOP_PAIR", "BISHOP_PAIR 30 80"));
+    const struct {
+        std::string path, out;
+    } files[] = {
+        {file, strongWeights + searchText(withFile)},
+        {otherFile, weightsText(other) + searchText(expected)},
+    };
+    for (const auto& f : files) {
+        for (const std::vector<std::string>& args :
+             std::vector<std::vector<std::string>>{{"--profile=strong", "--weights=" + f.path, "weights"},
+                                                   {"weights", "--weights=" + f.path, "--profile=strong"}}) {
+            SCOPED_TRACE(::testing::PrintToString(args));
+            run = runProgram(args, "");
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(run.out, f.out);
+        }
     }
 
     run = runProgram({"--weights=" + file, "weights", "--spsa"}, "");
