@@ -243,10 +243,12 @@ void printUsage(std::ostream& out) {
            "  --weights=FILE             evaluation weights and search parameters from FILE (as\n"
            "                             `morvakin weights` prints them; default the built-in set); a\n"
            "                             bad file ends the program\n"
-           "  --profile=NAME             search parameters: "
-        << searchProfileNames(" or ") << " (default " << DEFAULT_SEARCH_PROFILE
-        << ");\n"
-           "                             a --weights file's go on top\n"
+           "  --profile=NAME             search parameters and weights: "
+        << searchProfileNames(" or ")
+        << "\n"
+           "                             (default "
+        << DEFAULT_SEARCH_PROFILE
+        << "); a --weights file's go on top\n"
            "  -p                         read evaluator parameters (not supported; says so)\n"
            "  --help                     print this help and exit\n"
            "  --version                  print the name and version and exit\n"
