@@ -82,7 +82,8 @@ HISTORY_PRUNING_MARGIN 0
 # +7.8 +- 29.3 in 400 games at 5 s + 0.05 s (152/105/143); without the exchange pruning, +73.5 +-
 # 76.6 in 72 games. Off.
 QS_DELTA_MARGIN 0
-# The quiescence search's scores stored in the table too: not measured yet. Off.
+# The quiescence search's scores stored in the table too, on top of the rest of this profile with
+# its own weights: +3 +- 25 in 554 games at 5 s + 0.05 s (208/143/203, two runs). Off.
 QS_TABLE_STORE 0
 # Evaluation weights fitted to 20,000 games the profile played itself at 5000 nodes a move
 # (`morvakin datagen --profile=strong --seed=41`, 8 plies of the pychess book and 4 random plies;
