@@ -1,6 +1,9 @@
 // The full static evaluation: material, attack lists, pawn structure, undefended pieces, passed
-// pawns, king safety, knights, mobility, bishops, rooks and square control, each White minus Black.
+// pawns, king safety, knights, mobility, bishops, rooks, square control, threats and the kings'
+// distances from the passed pawns, each White minus Black.
 #include <algorithm>
+#include <cstdlib>
+#include <type_traits>
 
 #include "core/tables.h"
 #include "eval/evaluator.h"
@@ -34,10 +37,17 @@ template <int TYPE> inline Bitboard linesOf(int square) {
         return MOVEGEN_LINES_DIAGONAL[square] | MOVEGEN_LINES_STRAIGHT[square];
 }
 
+// The attacks of the minor pieces and of the rooks, kept by the pass below only where the threat
+// terms may score: the built-in set's pass keeps nothing more than before.
+struct NoThreatSets {};
+struct ThreatSets {
+    Bitboard byMinors = 0, byRooks = 0;
+};
+
 // One pass over a colour's knights, bishops, rooks and queens that sums what the attack lists give
 // the evaluation: mobility, control of the enemy's pawn holes, and the pressure on the zone of the
 // enemy king. Every term is a sum or a union over the pieces, so the order of the pass is free.
-template <class P> struct PiecePass {
+template <class P> struct PiecePass : std::conditional_t<P::MAY_SCORE_THREATS, ThreatSets, NoThreatSets> {
     // Inputs.
     Bitboard empty, pawnsOnlyEmpty;
     Bitboard notOwn;  // squares without a piece of the colour
@@ -59,6 +69,12 @@ template <class P> struct PiecePass {
             const Bitboard a = attacksOf<TYPE>(square, empty);
             attacks |= a;
             ++count;
+            if constexpr (P::MAY_SCORE_THREATS) {
+                if constexpr (TYPE == KNIGHT || TYPE == BISHOP)
+                    this->byMinors |= a;
+                else if constexpr (TYPE == ROOK)
+                    this->byRooks |= a;
+            }
             const Bitboard m = a & notOwn;
             const EvalWeights& ws = P::weights();
             mobility += P::byType(ws.normalMobilityByType, ws.pieceNormalMobilityBonus, TYPE) *
@@ -95,6 +111,32 @@ inline Bitboard pieceAttackSet(int type, int square, Bitboard empty) {
     default:
         return bishopAttacks(square, empty) | rookAttacks(square, empty);
     }
+}
+
+// The squares the kings of a set attack.
+inline Bitboard kingAttackSet(Bitboard kings) {
+    Bitboard a = 0;
+    for (; kings; kings &= kings - 1)
+        a |= MOVEGEN_MASK_KING[lowestSquare(kings)];
+    return a;
+}
+
+inline int squareDistance(int a, int b) {
+    return std::max(std::abs((a & 7) - (b & 7)), std::abs((a >> 3) - (b >> 3)));
+}
+
+// The sum over a colour's passed pawns of the distance of the kings of a set from the pawn's stop
+// square, times the pawn's relative rank less 1.
+inline int passerKingDistance(int colour, Bitboard passers, Bitboard kings) {
+    int sum = 0;
+    for (; passers; passers &= passers - 1) {
+        const int square = lowestSquare(passers);
+        const int stop = colour == WHITE ? square + 8 : square - 8;
+        const int factor = std::max(relativeRank(colour, square) - 1, 0);
+        for (Bitboard k = kings; k; k &= k - 1)
+            sum += factor * squareDistance(lowestSquare(k), stop);
+    }
+    return sum;
 }
 
 } // namespace
@@ -498,6 +540,53 @@ template <class P> typename P::Score Evaluator::evaluateAs() {
         }
         s += P::tapered(tw.squareControlled, ws.squareControlled, phase) * popCount(covered) +
              P::tapered(tw.squareControlledTwice, ws.squareControlledTwice, phase) * popCount(twice);
+
+        // 15. Threats on the enemy's pieces, tapered as a whole. The kings count as attackers and as
+        // defenders of a hanging piece.
+        if constexpr (P::MAY_SCORE_THREATS) {
+            if (P::scoresThreats(ws)) {
+                Bitboard byMinors = 0, byRooks = 0;
+                if (singlePass) {
+                    byMinors = pass[c].byMinors;
+                    byRooks = pass[c].byRooks;
+                } else {
+                    for (int j = 0; j < attackerCount[c]; ++j) {
+                        if (attackerType[c][j] == KNIGHT || attackerType[c][j] == BISHOP)
+                            byMinors |= attackList[c][j];
+                        else if (attackerType[c][j] == ROOK)
+                            byRooks |= attackList[c][j];
+                    }
+                }
+                const int enemy = 8 * e;
+                const Bitboard enemyMinors = bb[enemy + KNIGHT] | bb[enemy + BISHOP];
+                const int byPawn = popCount(pawnAttacks[c] & listed[e]);
+                const int onQueens = popCount(byRooks & bb[enemy + QUEEN]);
+                const int onMinors = popCount(byRooks & enemyMinors & ~pawnAttacks[e]);
+                const Bitboard attacked = pawnAttacks[c] | pieceAttacks[c] | kingAttackSet(bb[base + KING]);
+                const Bitboard defended = pawnAttacks[e] | pieceAttacks[e] | kingAttackSet(bb[enemy + KING]);
+                const int hanging = popCount(listed[e] & attacked & ~defended);
+                S mg = P::value(ws.threatByPawn.mg) * byPawn + P::value(ws.threatByRook.mg) * onQueens +
+                       P::value(ws.threatByRookOnMinor.mg) * onMinors + P::value(ws.hanging.mg) * hanging;
+                S eg = P::value(ws.threatByPawn.eg) * byPawn + P::value(ws.threatByRook.eg) * onQueens +
+                       P::value(ws.threatByRookOnMinor.eg) * onMinors + P::value(ws.hanging.eg) * hanging;
+                for (int i = 0; i < 5; ++i) {
+                    const int n = popCount(byMinors & bb[enemy + WEIGHT_PIECE_TYPES[i]]);
+                    mg += P::value(ws.threatByMinorMg[i]) * n;
+                    eg += P::value(ws.threatByMinorEg[i]) * n;
+                }
+                s += (mg * phase + eg * (GAMEPHASE_MAX - phase)) / GAMEPHASE_MAX;
+            }
+        }
+
+        // 16. The kings' distances from the passed pawns' stop squares, endgame only.
+        if constexpr (P::MAY_SCORE_PASSER_KINGS) {
+            if (passers && P::scoresPasserKings(ws)) {
+                const S eg =
+                    P::value(ws.passerEnemyKingDistance) * passerKingDistance(c, passers, bb[8 * e + KING]) +
+                    P::value(ws.passerOwnKingDistance) * passerKingDistance(c, passers, bb[base + KING]);
+                s += eg * (GAMEPHASE_MAX - phase) / GAMEPHASE_MAX;
+            }
+        }
 
         sideScore[c] = s;
     }

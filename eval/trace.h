@@ -57,6 +57,11 @@ struct TracedWeights {
     static constexpr bool CACHED = false;
 
     static const EvalWeights& weights() { return activeWeights; }
+    // Every term is traced, those of weights at 0 too: the formula holds for any set.
+    static constexpr bool MAY_SCORE_THREATS = true;
+    static constexpr bool MAY_SCORE_PASSER_KINGS = true;
+    static bool scoresThreats(const EvalWeights&) { return true; }
+    static bool scoresPasserKings(const EvalWeights&) { return true; }
     static TracedScore value(const int& v) { return TracedScore::weight(v); }
     static TracedScore tapered(int, const int& mg, const int& eg, int phase) {
         return (value(mg) * phase + value(eg) * (GAMEPHASE_MAX - phase)) / GAMEPHASE_MAX;

@@ -1,5 +1,6 @@
 #include "eval/weightfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -61,8 +62,14 @@ void printWeights(std::ostream& out, const EvalWeights& set) {
     std::ostringstream text;
     text << "# Evaluation weights: one weight a line, \"NAME value [value...]\"; '#' starts a comment.\n"
             "# Every weight appears once with all its values, whole numbers in the range noted.\n";
+    bool optionalNoted = false;
     for (int i = 0; i < WEIGHT_LIST_SIZE; ++i) {
         const WeightInfo& info = WEIGHT_LIST[i];
+        if (info.optional && !optionalNoted) {
+            text << "# Added later: a file may leave out the weights from here on (they then take their\n"
+                    "# built-in values).\n";
+            optionalNoted = true;
+        }
         const int* values = weightValues(set, info);
         text << info.name;
         for (int v = 0; v < weightValueCount(info.shape); ++v)
@@ -141,12 +148,17 @@ bool readWeightFile(std::istream& in, const std::string& fileName, const std::ve
         error = fileName + ": cannot be read";
         return false;
     }
-    // All weights or none; a file of no named value must hold the weights.
+    // All weights or none; a file of no named value must hold the weights. An optional weight left
+    // out takes its built-in values, whatever the set held.
     if (read.weightsGiven || !anyNamed)
-        for (int i = 0; i < WEIGHT_LIST_SIZE; ++i)
-            if (!lineOf[i])
-                return refuse(lineNumber + 1,
-                              std::string("end of file without weight ") + WEIGHT_LIST[i].name);
+        for (int i = 0; i < WEIGHT_LIST_SIZE; ++i) {
+            const WeightInfo& info = WEIGHT_LIST[i];
+            if (lineOf[i]) continue;
+            if (!info.optional)
+                return refuse(lineNumber + 1, std::string("end of file without weight ") + info.name);
+            const int* builtIn = weightValues(BUILTIN_WEIGHTS, info);
+            std::copy(builtIn, builtIn + weightValueCount(info.shape), weightValues(loaded, info));
+        }
     if (read.weightsGiven) {
         deriveTables(loaded);
         set = loaded;

@@ -1,11 +1,12 @@
 // Weight sets as text: one weight a line, "NAME value [value...]", in any order; "#" starts a
 // comment that runs to the end of the line, and blank lines are skipped. Every weight of the list
 // (eval/weightlist.h) appears exactly once with all its values, each a whole number in the
-// weight's range.
+// weight's range; only the weights added to the list later (WeightInfo::optional) may be left out,
+// and then take their built-in values, so that files written before them still load.
 //
 // A file may also give values of other layers (the search's parameters), one a line, "NAME value".
 // The weights are then all or none: a file that gives such values may leave every weight out; one
-// that gives none must give every weight (so an empty file is refused).
+// that gives none must give every weight but the optional ones (so an empty file is refused).
 #pragma once
 
 #include <iosfwd>
@@ -14,8 +15,8 @@
 
 #include "eval/weights.h"
 
-// Writes a set, with a comment line per group of the list and one after each weight naming what its
-// values stand for and their range.
+// Writes a set, every weight of the list, with a comment after each weight naming what its values
+// stand for and their range, and one before the first of the optional weights.
 void printWeights(std::ostream& out, const EvalWeights& set);
 
 // Reads a set from text; fileName only goes into the message. On success fills set (derived tables

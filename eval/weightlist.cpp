@@ -102,6 +102,20 @@ const WeightInfo WEIGHT_LIST[] = {
     {"PASSED_PAWN_RANK_BONUS_PAWNEG", at(offsetof(EvalWeights, passedPawnRankBonusPawneg), 2), WEIGHT_BY_RANK,
      -PAWNEG_RANK_MAX, PAWNEG_RANK_MAX},
     {"PAWNEG_KING_CENTRE", offsetof(EvalWeights, pawnegKingCentre), WEIGHT_ONE, -40, 40},
+    // Threats and the kings' distances from the passed pawns: added later, optional in files.
+    {"THREAT_BY_PAWN", offsetof(EvalWeights, threatByPawn), WEIGHT_PAIR, -TERM_MAX, TERM_MAX, true},
+    {"THREAT_BY_MINOR_MG", offsetof(EvalWeights, threatByMinorMg), WEIGHT_BY_PIECE, -TERM_MAX, TERM_MAX,
+     true},
+    {"THREAT_BY_MINOR_EG", offsetof(EvalWeights, threatByMinorEg), WEIGHT_BY_PIECE, -TERM_MAX, TERM_MAX,
+     true},
+    {"THREAT_BY_ROOK", offsetof(EvalWeights, threatByRook), WEIGHT_PAIR, -TERM_MAX, TERM_MAX, true},
+    {"THREAT_BY_ROOK_ON_MINOR", offsetof(EvalWeights, threatByRookOnMinor), WEIGHT_PAIR, -TERM_MAX, TERM_MAX,
+     true},
+    {"HANGING", offsetof(EvalWeights, hanging), WEIGHT_PAIR, -TERM_MAX, TERM_MAX, true},
+    {"PASSER_ENEMY_KING_DISTANCE", offsetof(EvalWeights, passerEnemyKingDistance), WEIGHT_ONE, -MOBILITY_MAX,
+     MOBILITY_MAX, true},
+    {"PASSER_OWN_KING_DISTANCE", offsetof(EvalWeights, passerOwnKingDistance), WEIGHT_ONE, -MOBILITY_MAX,
+     MOBILITY_MAX, true},
 };
 
 const int WEIGHT_LIST_SIZE = int(sizeof(WEIGHT_LIST) / sizeof(WEIGHT_LIST[0]));

@@ -22,6 +22,9 @@ struct WeightInfo {
     std::size_t offset; // of the first value in EvalWeights; the values follow one another
     WeightShape shape;
     int min, max; // the sane range of every value, both ends included
+    // Added to the list after files had been written without it: a file may leave it out, and it
+    // then takes its built-in value.
+    bool optional = false;
 };
 
 extern const WeightInfo WEIGHT_LIST[];

@@ -6,6 +6,8 @@
 // A term of the evaluation reads each weight value through the policy: P::value for a value of
 // the set, P::tapered for a tapered pair (the plain policy takes it ready from the set's tables by
 // phase), P::byType for a table by piece, P::knightPlacement for the knights' table by square.
+// P::MAY_SCORE_THREATS and P::scoresThreats (and the same for the passers' kings) say whether the
+// terms added later are computed at all.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,13 @@ template <bool BUILTIN> struct PlainWeights {
             return activeWeights;
     }
     static int value(const int& v) { return v; }
+    // The threat terms and the kings' distances from the passed pawns cost time even when their
+    // weights are 0: the built-in set leaves them out of the code while its weights are 0, any
+    // other set skips them by its flags.
+    static constexpr bool MAY_SCORE_THREATS = !BUILTIN || BUILTIN_WEIGHTS.threatsScored;
+    static constexpr bool MAY_SCORE_PASSER_KINGS = !BUILTIN || BUILTIN_WEIGHTS.passerKingsScored;
+    static bool scoresThreats(const EvalWeights& ws) { return ws.threatsScored; }
+    static bool scoresPasserKings(const EvalWeights& ws) { return ws.passerKingsScored; }
     // A pair tapered for the phase: `tapered` is its entry in the set's tables by phase.
     static int tapered(int tapered, const int&, const int&, int) { return tapered; }
     static int tapered(int tapered, const Weight&, int) { return tapered; }

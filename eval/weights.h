@@ -6,7 +6,7 @@
 //
 // Next to the values a set keeps the tables derived from them (deriveTables): the weights tapered
 // for every phase, the tables by piece type code and the knights' placement by square. They are
-// rebuilt once per set, never while evaluating.
+// rebuilt once per set, never while evaluating. The weights added to the set later follow them.
 #pragma once
 
 #include "eval/evaluator.h"
@@ -120,6 +120,27 @@ struct EvalWeights {
     // A knight's placement by colour and square: knightDistance times knightSquareDistance.
     int knightPlacementMg[2][64] = {};
     int knightPlacementEg[2][64] = {};
+    // Whether any of the threat weights, or of the kings' distances from passed pawns, is not 0:
+    // the evaluation skips those terms otherwise (eval/weightreads.h).
+    int threatsScored = 0;
+    int passerKingsScored = 0;
+
+    // ---- Weights added later, after the derived tables so that the earlier values and tables keep
+    // their places. 0 in the built-in set, so that files written before them may leave them out. ----
+    // Threats: enemy knights, bishops, rooks and queens the pawns attack; enemy pieces by type
+    // (pawn ... queen) the knights and bishops attack; enemy queens, and knights and bishops no pawn
+    // defends, the rooks attack; enemy pieces other than pawns attacked and defended by nothing.
+    // Tapered as a whole.
+    Weight threatByPawn = {0, 0};
+    int threatByMinorMg[5] = {0, 0, 0, 0, 0};
+    int threatByMinorEg[5] = {0, 0, 0, 0, 0};
+    Weight threatByRook = {0, 0};
+    Weight threatByRookOnMinor = {0, 0};
+    Weight hanging = {0, 0};
+    // Endgame only, per passed pawn: the distance of the enemy king and of the own king from the
+    // pawn's stop square, times the pawn's relative rank less 1 (1 on its third rank, 5 on its seventh).
+    int passerEnemyKingDistance = 0;
+    int passerOwnKingDistance = 0;
 };
 
 // The piece type codes of the tables by piece.
@@ -149,6 +170,12 @@ constexpr void deriveTables(EvalWeights& w) {
             w.knightPlacementMg[colour][square] = w.knightDistance.mg * distance;
             w.knightPlacementEg[colour][square] = w.knightDistance.eg * distance;
         }
+    bool threats = w.threatByPawn.mg || w.threatByPawn.eg || w.threatByRook.mg || w.threatByRook.eg ||
+                   w.threatByRookOnMinor.mg || w.threatByRookOnMinor.eg || w.hanging.mg || w.hanging.eg;
+    for (int i = 0; i < 5; ++i)
+        threats = threats || w.threatByMinorMg[i] || w.threatByMinorEg[i];
+    w.threatsScored = threats;
+    w.passerKingsScored = w.passerEnemyKingDistance || w.passerOwnKingDistance;
     for (int phase = 0; phase <= GAMEPHASE_MAX; ++phase) {
         auto tapered = [phase](Weight x) {
             return (x.mg * phase + x.eg * (GAMEPHASE_MAX - phase)) / GAMEPHASE_MAX;

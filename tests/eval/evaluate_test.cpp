@@ -319,7 +319,8 @@ namespace {
 
 // Random placements, pawns on the first and last ranks included: every position the board accepts
 // evaluates and lists without fault (the sanitizer builds check the memory accesses), and the pawn
-// table gives the same result on a hit as on a miss.
+// table gives the same result on a hit as on a miss. Under the built-in set, and under one that gives
+// the threats and the passers' kings values (terms the built-in set leaves out).
 TEST(EvaluateArbitraryPositions, AcceptedPlacementsEvaluateSafely) {
     const char letters[] = "PNBRQpnbrq";
     std::mt19937 rng(1234);
@@ -330,8 +331,27 @@ TEST(EvaluateArbitraryPositions, AcceptedPlacementsEvaluateSafely) {
     // The single pass over the pieces and the attack lists must give the same terms.
     auto listed = std::make_unique<Evaluator>(*board);
     listed->alwaysBuildLists = true;
+    EvalWeights threats = BUILTIN_WEIGHTS;
+    threats.threatByPawn = {31, 17};
+    threats.hanging = {-23, 41};
+    threats.threatByRook = {13, 7};
+    threats.threatByRookOnMinor = {5, 11};
+    for (int i = 0; i < 5; ++i) {
+        threats.threatByMinorMg[i] = 3 + 7 * i;
+        threats.threatByMinorEg[i] = 19 - 5 * i;
+    }
+    threats.passerEnemyKingDistance = 9;
+    threats.passerOwnKingDistance = -6;
+    struct Restore {
+        ~Restore() { useWeights(BUILTIN_WEIGHTS); }
+    } restore;
     int accepted = 0;
-    for (int trial = 0; trial < 3000; ++trial) {
+    for (int trial = 0; trial < 6000; ++trial) {
+        if (trial == 0 || trial == 3000) {
+            useWeights(trial == 0 ? BUILTIN_WEIGHTS : threats);
+            for (Evaluator* e : {evaluator.get(), uncached.get(), listed.get()})
+                e->syncWeights();
+        }
         char squares[64];
         std::fill(std::begin(squares), std::end(squares), '.');
         int pieces = std::uniform_int_distribution<int>(0, 40)(rng);
@@ -377,7 +397,7 @@ TEST(EvaluateArbitraryPositions, AcceptedPlacementsEvaluateSafely) {
         std::string line = out.str();
         ASSERT_EQ(std::count(line.begin(), line.end(), ' '), 137) << fen;
     }
-    EXPECT_GT(accepted, 500);
+    EXPECT_GT(accepted, 1000);
 }
 
 } // namespace

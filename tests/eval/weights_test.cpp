@@ -64,9 +64,14 @@ class ActiveWeightsTest : public ::testing::Test {
 
 // Every value of a set is named exactly once, with a range that holds the built-in value; what no
 // weight names is one of the rank tables' unused ranks, which stay 0. A field added to the set
-// without a list entry fails here.
+// without a list entry fails here. The values are those before the derived tables and those added
+// later after them; the optional weights are exactly the latter, and 0 in the built-in set (a file
+// written without them must evaluate as it did).
 TEST(WeightList, NamesEveryValueOfTheSetOnce) {
-    constexpr std::size_t VALUES = offsetof(EvalWeights, byPhase) / sizeof(int);
+    constexpr std::size_t DERIVED = offsetof(EvalWeights, byPhase) / sizeof(int);
+    constexpr std::size_t ADDED = offsetof(EvalWeights, threatByPawn) / sizeof(int);
+    constexpr std::size_t VALUES = sizeof(EvalWeights) / sizeof(int);
+    auto isValue = [](std::size_t index) { return index < DERIVED || index >= ADDED; };
     std::vector<int> named(VALUES, 0);
     std::set<std::string> names, valueNames;
     for (int i = 0; i < WEIGHT_LIST_SIZE; ++i) {
@@ -77,8 +82,13 @@ TEST(WeightList, NamesEveryValueOfTheSetOnce) {
         for (int v = 0; v < weightValueCount(info.shape); ++v) {
             const std::size_t index = info.offset / sizeof(int) + std::size_t(v);
             ASSERT_LT(index, VALUES) << info.name;
+            ASSERT_TRUE(isValue(index)) << info.name << " names a derived table";
+            EXPECT_EQ(info.optional, index >= ADDED) << info.name;
             ++named[index];
             const int value = weightValues(BUILTIN_WEIGHTS, info)[v];
+            if (info.optional) {
+                EXPECT_EQ(value, 0) << weightValueName(info, v);
+            }
             EXPECT_GE(value, info.min) << weightValueName(info, v);
             EXPECT_LE(value, info.max) << weightValueName(info, v);
             // Option names are compared without letter case.
@@ -91,6 +101,7 @@ TEST(WeightList, NamesEveryValueOfTheSetOnce) {
     const int* all = reinterpret_cast<const int*>(&BUILTIN_WEIGHTS);
     int unnamed = 0;
     for (std::size_t i = 0; i < VALUES; ++i) {
+        if (!isValue(i)) continue;
         EXPECT_LE(named[i], 1) << "value " << i << " named twice";
         if (named[i] == 0) {
             ++unnamed;
@@ -237,6 +248,75 @@ TEST(WeightFile, BadFilesAreRefusedWithFileLineAndReason) {
     EXPECT_FALSE(loadWeightsFile("no/such/folder/w.txt", set, error));
     EXPECT_EQ(error.rfind("no/such/folder/w.txt: cannot be opened", 0), 0u) << error;
     EXPECT_TRUE(sameSet(set, BUILTIN_WEIGHTS));
+}
+
+// The weights added later may be left out of a file: a file written before them (the shipped
+// eval/tuned.weights, or the printed text without their lines) loads, and they take their built-in
+// values whatever the set held. Every other rule still holds for them and for the rest.
+TEST(WeightFile, FilesWithoutTheWeightsAddedLaterStillLoad) {
+    const EvalWeights other = otherSet(); // the added weights at 1 there, 0 built in
+    std::vector<std::string> old;
+    for (const std::string& line : splitLines(printed(other))) {
+        const std::string name = line.substr(0, line.find(' '));
+        const WeightInfo* info = findWeight(name);
+        if (!info || !info->optional) old.push_back(line);
+    }
+    ASSERT_EQ(old.size() + 8, splitLines(printed(other)).size());
+    EvalWeights set = otherSet();
+    std::string error;
+    std::istringstream in(joinLines(old));
+    ASSERT_TRUE(readWeights(in, "old.txt", set, error)) << error;
+    int optional = 0;
+    for (int i = 0; i < WEIGHT_LIST_SIZE; ++i) {
+        const WeightInfo& info = WEIGHT_LIST[i];
+        optional += info.optional;
+        for (int v = 0; v < weightValueCount(info.shape); ++v)
+            EXPECT_EQ(weightValues(set, info)[v], info.optional ? 0 : weightValues(other, info)[v])
+                << weightValueName(info, v);
+    }
+    EXPECT_EQ(optional, 8);
+    EXPECT_FALSE(set.threatsScored || set.passerKingsScored) << "the derived flags follow the values read";
+
+    // The shipped file, written before the threats: read over a set of other values.
+    set = otherSet();
+    ASSERT_TRUE(loadWeightsFile(MORVAKIN_SOURCE_DIR "/eval/tuned.weights", set, error)) << error;
+    EXPECT_EQ(set.hanging.mg, 0);
+    EXPECT_EQ(set.passerOwnKingDistance, 0);
+    EXPECT_NE(set.pieceValuesMg[1], other.pieceValuesMg[1]);
+
+    // An added weight given is read; given twice, with a wrong count or out of range it is refused
+    // as any other; the added weights alone are no set.
+    const struct {
+        std::vector<std::string> extra;
+        const char* error; // nullptr: read
+    } cases[] = {
+        {{"HANGING 7 -9"}, nullptr},
+        {{"HANGING 7 -9", "HANGING 7 -9"}, "HANGING given again"},
+        {{"HANGING 7"}, "HANGING needs 2 values, not 1"},
+        {{"PASSER_OWN_KING_DISTANCE 101"}, "PASSER_OWN_KING_DISTANCE: 101 is out of the range -100 to 100"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines = old;
+        lines.insert(lines.end(), c.extra.begin(), c.extra.end());
+        set = BUILTIN_WEIGHTS;
+        std::istringstream text(joinLines(lines));
+        SCOPED_TRACE(c.extra.back());
+        const bool read = readWeights(text, "w.txt", set, error);
+        if (!c.error) {
+            ASSERT_TRUE(read) << error;
+            EXPECT_EQ(set.hanging.mg, 7);
+            EXPECT_EQ(set.hanging.eg, -9);
+            EXPECT_TRUE(set.threatsScored);
+            EXPECT_EQ(set.threatByPawn.mg, 0);
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_TRUE(sameSet(set, BUILTIN_WEIGHTS));
+        }
+    }
+    std::istringstream added("HANGING 1 1\nTHREAT_BY_PAWN 1 1\n");
+    EXPECT_FALSE(readWeights(added, "a.txt", set, error));
+    EXPECT_EQ(error, "a.txt:3: end of file without weight PIECE_VALUES_MG");
 }
 
 // A set made active reaches material, the tapered terms, the pawn structure and the king shelter
