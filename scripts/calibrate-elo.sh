@@ -11,7 +11,8 @@
 #                          needed for the others
 #     --opponent-elo E     stockfish's own UCI_Elo (UCI_LimitStrength on), 1350 to 2850
 #     --games G            games (default 10), each opening of the openings file with both colours
-#     --tc "BASE INC"      xboard's -tc (minutes:seconds) and -inc (seconds) (default "0:10 0.1")
+#     --tc "BASE INC"      xboard's -tc (minutes:seconds) and -inc (seconds) (default "2:00 1",
+#                          the CCRL Blitz list's own control, at which the rating table was fitted)
 #     --openings FILE      PGN openings (default bench/openings.pgn)
 #     --log FILE           the log (default calibration.log in the current folder)
 #
@@ -19,9 +20,9 @@
 #          scripts/calibrate-elo.sh --elo 2200 --against stockfish --opponent-elo 2000 --anchor 2010
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-elo="" against=hoichess anchor="" opponent_elo="" games=10 tc="0:10 0.1"
+elo="" against=hoichess anchor="" opponent_elo="" games=10 tc="2:00 1"
 openings="$here/bench/openings.pgn" log="calibration.log"
-usage() { sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 while [ $# -gt 0 ]; do
     case "$1" in
     --elo | --against | --anchor | --opponent-elo | --games | --tc | --openings | --log)

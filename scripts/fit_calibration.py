@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The strength limit's calibration: a rating for every level played, fitted to all the matches.
 
-    scripts/fit_calibration.py [--table search/strength.cpp] doc/calibration-levels.txt [doc/strength.png]
+    scripts/fit_calibration.py [--table search/strength.cpp] [--control "10 s + 0.1 s"]
+                               doc/calibration-levels.txt [doc/strength.png]
 
 The levels file holds one match a line: the level's nodes per move, its lines and random spread,
 the opponent, the opponent's rating, and Morvakin's wins, draws and losses (a '#' starts a comment).
@@ -12,7 +13,7 @@ for the search at the levels played; with a picture file it draws the rating eac
 against the fitted rating of its level (the setting that plays that level), with 95 % intervals.
 Each opponent's matches are also fitted on their own, as the anchors need not agree. With --table,
 a level's setting is read from the search's calibration table instead of the fit: the rating its
-rows give to the level's nodes.
+rows give to the level's nodes. --control names the matches' time control in the picture's title.
 """
 import math
 import re
@@ -101,8 +102,12 @@ def table_setting(rows, nodes):
 def main():
     args = sys.argv[1:]
     table = None
-    if len(args) >= 2 and args[0] == "--table":
-        table = read_table(args[1])
+    control = "10 s + 0.1 s"
+    while len(args) >= 2 and args[0] in ("--table", "--control"):
+        if args[0] == "--table":
+            table = read_table(args[1])
+        else:
+            control = args[1]
         args = args[2:]
     if len(args) not in (1, 2):
         sys.exit(__doc__)
@@ -122,7 +127,7 @@ def main():
     points = []
     for nodes, lines, spread, who, anchor, w, d, l in matches:
         got, error = measured(anchor, w, d, l)
-        points.append((rating(nodes), got, error, who))
+        points.append((rating(nodes), got, error, who, w + d + l))
         print(f"{nodes:>9} nodes  level {rating(nodes):5.0f}  {who:9} +{w} ={d} -{l}  measured {got:5.0f} +- {error:3.0f}"
               f"  off by {got - rating(nodes):+5.0f}")
     # Matches against one opponent at levels within POOL_ELO of each other measure one point: pooled,
@@ -146,10 +151,10 @@ def main():
         for nodes, lines, spread in sorted({(m[0], m[1], m[2]) for m in matches}):
             print(f"    {{{rating(nodes):.0f}, {nodes}, {lines}, {spread}}},")
     if len(args) == 2:
-        draw(points, args[1])
+        draw(points, args[1], control)
 
 
-def draw(points, path):
+def draw(points, path, control):
     import matplotlib
 
     matplotlib.use("Agg")
@@ -163,18 +168,20 @@ def draw(points, path):
                     alpha=0.15, label="within 100 Elo")
     colours = {"hoichess": "tab:blue", "phalanx": "tab:red"}
     labelled = set()
-    for setting, got, error, who in points:
+    fewest, most = min(p[4] for p in points), max(p[4] for p in points)
+    games = f"{fewest} games" if fewest == most else f"{fewest} to {most} games"
+    for setting, got, error, who, _ in points:
         # Stockfish's steps (stockfish1850, ...) share a colour: each sits at the rating that
         # scripts/fit_anchors.py gave it.
         kind = "stockfish" if who.startswith("stockfish") else who
         name = "a Stockfish step placed by anchor matches" if kind == "stockfish" else kind
-        label = None if kind in labelled else f"a match against {name} (20 to 40 games)"
+        label = None if kind in labelled else f"a match against {name} ({games})"
         labelled.add(kind)
         ax.errorbar(setting, got, yerr=error, fmt="o", capsize=4, color=colours.get(kind, "tab:green"),
                     alpha=0.8, label=label)
     ax.set_xlabel("rating set (--elo, UCI_Elo) that plays the level")
     ax.set_ylabel("rating measured (CCRL Blitz scale), 95 % interval")
-    ax.set_title("Morvakin's strength limit against rated engines, 10 s + 0.1 s", fontsize=10)
+    ax.set_title(f"Morvakin's strength limit against rated engines, {control}", fontsize=10)
     ax.legend(fontsize=8, loc="upper left")
     ax.grid(alpha=0.3)
     fig.tight_layout()

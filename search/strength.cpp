@@ -12,14 +12,12 @@ namespace {
 
 // The calibration table: a rating, the nodes a move may search, the lines it chooses from and the
 // random push's reach in centipawns. Ratings between two rows take the nodes on a logarithmic scale
-// and the rest on a straight line between them. The ratings come from 21 matches in xboard at
-// 10 s + 0.1 s against HoiChess (1798) and Phalanx (2644) on CCRL Blitz, 20 to 40 games each
-// (doc/calibration-levels.txt, scripts/fit_calibration.py). At this speed the two anchors disagree:
-// a level measures some 270 Elo more against Phalanx than against HoiChess. So each end follows the
-// fit of its nearest anchor: up to 1950 HoiChess's, 1829 + 171.9 (ln nodes - 11), with the three
-// lowest rows kept where their matches put them; from 2250 Phalanx's, 2096 + 164.1 (ln nodes - 11).
-// Between them the settings share the anchors' gap. The first row lies below the levels played,
-// with the lines and push of the next.
+// and the rest on a straight line between them. The ratings are those of the CCRL Blitz list at its
+// own control, 2 min + 1 s, measured there by matches in xboard against HoiChess (1798) and Phalanx
+// (2644) on that list (doc/calibration-levels-120s.txt, scripts/fit_calibration.py): every row but
+// the last is a level played there, at the rating its match measured; the first, far below the
+// range, lost all but a draw to HoiChess. The last lies past full strength at that control (about
+// 2520), so that the top settings play much as the unlimited engine does.
 struct LevelRow {
     int elo;
     double nodes;
@@ -27,12 +25,12 @@ struct LevelRow {
     int spread;
 };
 constexpr LevelRow LEVELS[] = {
-    {1280, 4398, 4, 170},
-    {1310, 5000, 4, 170},
-    {1655, 21909, 3, 105},
-    {1950, 121118, 3, 60},
-    {2250, 153328, 3, 30},
-    {2672, 2000000, 1, 0},
+    {1039, 24550, 4, 117},
+    {1500, 45445, 3, 88},
+    {1671, 136275, 3, 45},
+    {1881, 382027, 2, 19},
+    {2325, 1290397, 1, 5},
+    {2600, 8000000, 1, 0},
 };
 static_assert(LEVELS[0].elo <= STRENGTH_ELO_MIN && LEVELS[std::size(LEVELS) - 1].elo >= STRENGTH_ELO_MAX);
 

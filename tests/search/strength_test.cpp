@@ -23,8 +23,8 @@ constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w
 
 TEST(StrengthLevels, WeakerRatingsSearchLessAndErrMore) {
     StrengthLevel previous = strengthLevel(STRENGTH_ELO_MIN);
-    EXPECT_GE(previous.lines, 4);
-    EXPECT_GE(previous.spread, 150);
+    EXPECT_GE(previous.lines, 3);
+    EXPECT_GE(previous.spread, 90);
     for (int elo = STRENGTH_ELO_MIN + 10; elo <= STRENGTH_ELO_MAX; elo += 10) {
         SCOPED_TRACE(elo);
         const StrengthLevel level = strengthLevel(elo);
@@ -169,7 +169,7 @@ TEST(StrengthGames, TheLowerRatingScoresBelowTheHigher) {
     for (std::uint64_t seed : {1, 2})
         for (bool higherWhite : {true, false}) {
             int result = 0;
-            playGame(higherWhite ? 1700 : 1320, higherWhite ? 1320 : 1700, seed, result);
+            playGame(higherWhite ? 1600 : 1320, higherWhite ? 1320 : 1600, seed, result);
             higher += 0.5 + 0.5 * (higherWhite ? result : -result);
             games++;
         }
