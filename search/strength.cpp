@@ -12,7 +12,10 @@ namespace {
 
 // The calibration table: a rating, the nodes a move may search, the lines it chooses from and the
 // random push's reach in centipawns. Ratings between two rows take the nodes on a logarithmic scale
-// and the rest on a straight line between them. The ratings are those of the CCRL Blitz list at its
+// and the push's reach on a straight line between them, and keep the lower row's lines up to the
+// upper row: dropping a line costs more than the push it leaves, so a drop halfway made a step of
+// some 150 Elo in the middle of a row's span (one line and no push at 2200, two lines and a push of
+// 15 at 2000), and the lines change only at a row, where the level is a measured one. The ratings are those of the CCRL Blitz list at its
 // own control, 2 min + 1 s, measured there by matches in xboard against HoiChess (1798) and Phalanx
 // (2644) on that list (doc/calibration-levels-120s.txt, scripts/fit_calibration.py): every row but
 // the last is a level played there, at the rating its match measured; the first, far below the
@@ -53,7 +56,7 @@ StrengthLevel strengthLevel(int elo) {
     const double t = double(elo - a.elo) / double(b.elo - a.elo);
     StrengthLevel level;
     level.nodes = std::uint64_t(std::llround(a.nodes * std::pow(b.nodes / a.nodes, t)));
-    level.lines = int(std::lround(a.lines + (b.lines - a.lines) * t));
+    level.lines = elo >= b.elo ? b.lines : a.lines;
     level.spread = int(std::lround(a.spread + (b.spread - a.spread) * t));
     return level;
 }
