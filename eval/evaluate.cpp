@@ -1,6 +1,7 @@
 // The full static evaluation: material, attack lists, pawn structure, undefended pieces, passed
-// pawns, king safety, knights, mobility, bishops, rooks, square control, threats and the kings'
-// distances from the passed pawns, each White minus Black.
+// pawns, king safety, knights, mobility, bishops, rooks, square control, threats (safe checks among
+// them), the kings' distances from the passed pawns, each White minus Black, and the side to move's
+// tempo.
 #include <algorithm>
 #include <cstdlib>
 #include <type_traits>
@@ -41,7 +42,7 @@ template <int TYPE> inline Bitboard linesOf(int square) {
 // terms may score: the built-in set's pass keeps nothing more than before.
 struct NoThreatSets {};
 struct ThreatSets {
-    Bitboard byMinors = 0, byRooks = 0;
+    Bitboard byKnights = 0, byBishops = 0, byRooks = 0, byQueens = 0;
 };
 
 // One pass over a colour's knights, bishops, rooks and queens that sums what the attack lists give
@@ -70,10 +71,14 @@ template <class P> struct PiecePass : std::conditional_t<P::MAY_SCORE_THREATS, T
             attacks |= a;
             ++count;
             if constexpr (P::MAY_SCORE_THREATS) {
-                if constexpr (TYPE == KNIGHT || TYPE == BISHOP)
-                    this->byMinors |= a;
+                if constexpr (TYPE == KNIGHT)
+                    this->byKnights |= a;
+                else if constexpr (TYPE == BISHOP)
+                    this->byBishops |= a;
                 else if constexpr (TYPE == ROOK)
                     this->byRooks |= a;
+                else
+                    this->byQueens |= a;
             }
             const Bitboard m = a & notOwn;
             const EvalWeights& ws = P::weights();
@@ -541,22 +546,21 @@ template <class P> typename P::Score Evaluator::evaluateAs() {
         s += P::tapered(tw.squareControlled, ws.squareControlled, phase) * popCount(covered) +
              P::tapered(tw.squareControlledTwice, ws.squareControlledTwice, phase) * popCount(twice);
 
-        // 15. Threats on the enemy's pieces, tapered as a whole. The kings count as attackers and as
-        // defenders of a hanging piece.
+        // 15. Threats on the enemy's pieces and king, tapered as a whole. The kings count as attackers
+        // and as defenders of a hanging piece, and as guards against a check.
         if constexpr (P::MAY_SCORE_THREATS) {
             if (P::scoresThreats(ws)) {
-                Bitboard byMinors = 0, byRooks = 0;
+                Bitboard byType[4] = {}; // knights, bishops, rooks, queens
                 if (singlePass) {
-                    byMinors = pass[c].byMinors;
-                    byRooks = pass[c].byRooks;
+                    byType[0] = pass[c].byKnights;
+                    byType[1] = pass[c].byBishops;
+                    byType[2] = pass[c].byRooks;
+                    byType[3] = pass[c].byQueens;
                 } else {
-                    for (int j = 0; j < attackerCount[c]; ++j) {
-                        if (attackerType[c][j] == KNIGHT || attackerType[c][j] == BISHOP)
-                            byMinors |= attackList[c][j];
-                        else if (attackerType[c][j] == ROOK)
-                            byRooks |= attackList[c][j];
-                    }
+                    for (int j = 0; j < attackerCount[c]; ++j)
+                        byType[listedIndex(attackerType[c][j])] |= attackList[c][j];
                 }
+                const Bitboard byMinors = byType[0] | byType[1], byRooks = byType[2];
                 const int enemy = 8 * e;
                 const Bitboard enemyMinors = bb[enemy + KNIGHT] | bb[enemy + BISHOP];
                 const int byPawn = popCount(pawnAttacks[c] & listed[e]);
@@ -574,6 +578,20 @@ template <class P> typename P::Score Evaluator::evaluateAs() {
                     mg += P::value(ws.threatByMinorMg[i]) * n;
                     eg += P::value(ws.threatByMinorEg[i]) * n;
                 }
+                // Checks from squares the side may move to and the enemy does not guard.
+                Bitboard checks[4] = {};
+                const Bitboard empty = bb[EMPTY_SQUARES];
+                for (Bitboard kingSet = bb[enemy + KING]; kingSet; kingSet &= kingSet - 1) {
+                    const int k = lowestSquare(kingSet);
+                    const Bitboard diagonal = bishopAttacks(k, empty), straight = rookAttacks(k, empty);
+                    checks[0] |= MOVEGEN_MASK_KNIGHT[k];
+                    checks[1] |= diagonal;
+                    checks[2] |= straight;
+                    checks[3] |= diagonal | straight;
+                }
+                const Bitboard safe = ~own[c] & ~defended;
+                for (int i = 0; i < 4; ++i)
+                    if (byType[i] & checks[i] & safe) mg += P::value(ws.safeCheck[i]);
                 s += (mg * phase + eg * (GAMEPHASE_MAX - phase)) / GAMEPHASE_MAX;
             }
         }
@@ -590,7 +608,9 @@ template <class P> typename P::Score Evaluator::evaluateAs() {
 
         sideScore[c] = s;
     }
-    return score + sideScore[0] - sideScore[1];
+    const S tempo =
+        (P::value(ws.tempo.mg) * phase + P::value(ws.tempo.eg) * (GAMEPHASE_MAX - phase)) / GAMEPHASE_MAX;
+    return score + sideScore[0] - sideScore[1] + (board->sideToMove == WHITE ? tempo : -tempo);
 }
 
 template int Evaluator::evaluateWith<true>();

@@ -116,6 +116,8 @@ const WeightInfo WEIGHT_LIST[] = {
      MOBILITY_MAX, true},
     {"PASSER_OWN_KING_DISTANCE", offsetof(EvalWeights, passerOwnKingDistance), WEIGHT_ONE, -MOBILITY_MAX,
      MOBILITY_MAX, true},
+    {"SAFE_CHECK", offsetof(EvalWeights, safeCheck), WEIGHT_BY_LISTED, -TERM_MAX, TERM_MAX, true},
+    {"TEMPO", offsetof(EvalWeights, tempo), WEIGHT_PAIR, -TERM_MAX, TERM_MAX, true},
 };
 
 const int WEIGHT_LIST_SIZE = int(sizeof(WEIGHT_LIST) / sizeof(WEIGHT_LIST[0]));

@@ -141,6 +141,11 @@ struct EvalWeights {
     // pawn's stop square, times the pawn's relative rank less 1 (1 on its third rank, 5 on its seventh).
     int passerEnemyKingDistance = 0;
     int passerOwnKingDistance = 0;
+    // Middlegame only, for the knight, bishop, rook and queen: 1 when a piece of the kind can check
+    // the enemy king from a square its side does not hold and the enemy does not guard, else 0.
+    int safeCheck[4] = {0, 0, 0, 0};
+    // The side to move's share of the score, a pair.
+    Weight tempo = {0, 0};
 };
 
 // The piece type codes of the tables by piece.
@@ -174,6 +179,8 @@ constexpr void deriveTables(EvalWeights& w) {
                    w.threatByRookOnMinor.mg || w.threatByRookOnMinor.eg || w.hanging.mg || w.hanging.eg;
     for (int i = 0; i < 5; ++i)
         threats = threats || w.threatByMinorMg[i] || w.threatByMinorEg[i];
+    for (int i = 0; i < 4; ++i)
+        threats = threats || w.safeCheck[i];
     w.threatsScored = threats;
     w.passerKingsScored = w.passerEnemyKingDistance || w.passerOwnKingDistance;
     for (int phase = 0; phase <= GAMEPHASE_MAX; ++phase) {

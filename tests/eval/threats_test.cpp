@@ -1,6 +1,6 @@
-// The threat terms and the kings' distances from the passed pawns: 0 in the built-in set, they score
-// what they count once given a value, for either colour, and the traced evaluation names them even
-// at 0 so that the fitter sees them.
+// The threat terms (safe checks among them), the kings' distances from the passed pawns and the tempo: 0 in
+// the built-in set, they score what they count once given a value, for either colour, and the traced
+// evaluation names them even at 0 so that the fitter sees them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,7 +35,8 @@ class ThreatTermsTest : public ::testing::Test {
 
 // Each fixture, with the values named set to V (a pair to V and V, so the taper leaves V) and the
 // rest built in, scores V times the count, White minus Black, above the built-in set; its mirror the
-// opposite. The kings' distances count in the endgame only: V x count x (62 - phase) / 62.
+// opposite. The kings' distances count in the endgame only: V x count x (62 - phase) / 62; the safe
+// checks in the middlegame only: V x count x phase / 62. The tempo goes to the side to move.
 TEST_F(ThreatTermsTest, EachTermScoresWhatItCounts) {
     constexpr int V = 62;
     // c4 and e4 attack the knight on d5 (once) and the rook on f5, not the pawn on b5; Black's pawn
@@ -53,12 +54,16 @@ TEST_F(ThreatTermsTest, EachTermScoresWhatItCounts) {
     // Passers d6 (factor 4, stop d7: enemy king 4 away, own 5), h2 (factor 0) and a5 (factor 2, stop
     // a4: enemy king 4 away, own 7).
     const char* const PASSERS = "1r5k/8/3P4/p7/8/8/4K2P/R7 w - - 0 1";
+    // Safe checks on the king e8: Ne4 from d6 and f6, Qh3 from h5 and e6; Rd1's only one, d8, the
+    // king guards; no bishop. Black's king has none to give.
+    const char* const CHECKS = "4k3/8/8/8/4N3/7Q/8/3R2K1 w - - 0 1";
     const struct {
         const char* fen;
         const char* weight; // a table by piece stands for its _MG and _EG tables
         int index;          // -1: every value
         int count;
         bool endgameOnly = false;
+        bool midgameOnly = false;
     } cases[] = {
         {PAWNS, "THREAT_BY_PAWN", -1, 2},
         {MINORS, "THREAT_BY_MINOR", 0, 1},
@@ -71,6 +76,11 @@ TEST_F(ThreatTermsTest, EachTermScoresWhatItCounts) {
         {HANGING, "HANGING", -1, 3},
         {PASSERS, "PASSER_ENEMY_KING_DISTANCE", 0, 16 - 8, true},
         {PASSERS, "PASSER_OWN_KING_DISTANCE", 0, 20 - 14, true},
+        {CHECKS, "SAFE_CHECK", 0, 1, false, true},
+        {CHECKS, "SAFE_CHECK", 1, 0, false, true},
+        {CHECKS, "SAFE_CHECK", 2, 0, false, true},
+        {CHECKS, "SAFE_CHECK", 3, 1, false, true},
+        {CHECKS, "TEMPO", -1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.weight) + " " + std::to_string(c.index));
@@ -90,8 +100,9 @@ TEST_F(ThreatTermsTest, EachTermScoresWhatItCounts) {
             const int builtIn = evaluateUnder(BUILTIN_WEIGHTS, fen);
             const int with = evaluateUnder(set, fen);
             const int expected =
-                (mirrored ? -1 : 1) *
-                (c.endgameOnly ? c.count * (GAMEPHASE_MAX - evaluator->gamePhase) : V * c.count);
+                (mirrored ? -1 : 1) * (c.endgameOnly   ? c.count * (GAMEPHASE_MAX - evaluator->gamePhase)
+                                       : c.midgameOnly ? c.count * evaluator->gamePhase
+                                                       : V * c.count);
             EXPECT_EQ(with - builtIn, expected);
             EXPECT_GT(evaluator->gamePhase, 0) << "no pawn ending";
 
@@ -128,6 +139,10 @@ TEST(ThreatWeights, OnlyASetThatGivesThemValuesScoresThem) {
     deriveTables(set);
     EXPECT_FALSE(set.threatsScored);
     EXPECT_TRUE(set.passerKingsScored);
+    set = BUILTIN_WEIGHTS;
+    set.safeCheck[3] = 5;
+    deriveTables(set);
+    EXPECT_TRUE(set.threatsScored);
 }
 
 } // namespace

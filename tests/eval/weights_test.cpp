@@ -261,7 +261,7 @@ TEST(WeightFile, FilesWithoutTheWeightsAddedLaterStillLoad) {
         const WeightInfo* info = findWeight(name);
         if (!info || !info->optional) old.push_back(line);
     }
-    ASSERT_EQ(old.size() + 8, splitLines(printed(other)).size());
+    ASSERT_EQ(old.size() + 10, splitLines(printed(other)).size());
     EvalWeights set = otherSet();
     std::string error;
     std::istringstream in(joinLines(old));
@@ -274,7 +274,7 @@ TEST(WeightFile, FilesWithoutTheWeightsAddedLaterStillLoad) {
             EXPECT_EQ(weightValues(set, info)[v], info.optional ? 0 : weightValues(other, info)[v])
                 << weightValueName(info, v);
     }
-    EXPECT_EQ(optional, 8);
+    EXPECT_EQ(optional, 10);
     EXPECT_FALSE(set.threatsScored || set.passerKingsScored) << "the derived flags follow the values read";
 
     // The shipped file, written before the threats: read over a set of other values.
