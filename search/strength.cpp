@@ -12,12 +12,12 @@ namespace {
 
 // The calibration table: a rating, the nodes a move may search, the lines it chooses from and the
 // random push's reach in centipawns. Ratings between two rows take the nodes on a logarithmic scale
-// and the push's reach on a straight line between them, and keep the lower row's lines up to the
-// upper row: dropping a line costs more than the push it leaves, so a drop halfway made a step of
-// some 150 Elo in the middle of a row's span (one line and no push at 2200, two lines and a push of
-// 15 at 2000), and the lines change only at a row, where the level is a measured one. The ratings are those of the CCRL Blitz list at its
-// own control, 2 min + 1 s, measured there by matches in xboard against HoiChess (1798) and Phalanx
-// (2644) on that list (doc/calibration-levels-120s.txt, scripts/fit_calibration.py): every row but
+// and the rest on a straight line between them. A line more or less is a large step (two lines
+// instead of one cost some 200 Elo at 2200, a third one 100 at 1800, for the nodes the extra lines
+// take from the best one), so a fraction of a line is played as the share of the moves that choose
+// from one line more: the level moves smoothly from one row to the next. The ratings are those of the CCRL
+// Blitz list at its own control, 2 min + 1 s, measured there by matches in xboard against HoiChess (1798) and
+// Phalanx (2644) on that list (doc/calibration-levels-120s.txt, scripts/fit_calibration.py): every row but
 // the last is a level played there, at the rating its match measured; the first, far below the
 // range, lost all but a draw to HoiChess. The last lies past full strength at that control (about
 // 2520), so that the top settings play much as the unlimited engine does.
@@ -28,12 +28,8 @@ struct LevelRow {
     int spread;
 };
 constexpr LevelRow LEVELS[] = {
-    {1039, 24550, 4, 117},
-    {1500, 45445, 3, 88},
-    {1671, 136275, 3, 45},
-    {1881, 382027, 2, 19},
-    {2325, 1290397, 1, 5},
-    {2600, 8000000, 1, 0},
+    {1039, 24550, 4, 117}, {1500, 45445, 3, 88},  {1671, 136275, 3, 45},
+    {1881, 382027, 2, 19}, {2325, 1290397, 1, 5}, {2600, 8000000, 1, 0},
 };
 static_assert(LEVELS[0].elo <= STRENGTH_ELO_MIN && LEVELS[std::size(LEVELS) - 1].elo >= STRENGTH_ELO_MAX);
 
@@ -56,13 +52,26 @@ StrengthLevel strengthLevel(int elo) {
     const double t = double(elo - a.elo) / double(b.elo - a.elo);
     StrengthLevel level;
     level.nodes = std::uint64_t(std::llround(a.nodes * std::pow(b.nodes / a.nodes, t)));
-    level.lines = elo >= b.elo ? b.lines : a.lines;
+    const double lines = a.lines + (b.lines - a.lines) * t;
+    level.lines = int(std::floor(lines + 1e-9));
+    level.extraLinePermille = int(std::lround((lines - level.lines) * 1000));
+    if (level.extraLinePermille >= 1000) {
+        level.lines++;
+        level.extraLinePermille = 0;
+    }
     level.spread = int(std::lround(a.spread + (b.spread - a.spread) * t));
     return level;
 }
 
 std::uint64_t StrengthLimit::random(std::uint64_t key, int ply) const {
     return splitMix64(seed ^ splitMix64(key ^ (std::uint64_t(ply) << 48)));
+}
+
+int StrengthLimit::linesFor(const StrengthLevel& level, std::uint64_t key, int ply) const {
+    constexpr std::uint64_t EXTRA_LINE_SALT = 0x9E3779B97F4A7C15ULL;
+    const bool extra = level.extraLinePermille > 0 && splitMix64(random(key, ply) ^ EXTRA_LINE_SALT) % 1000 <
+                                                          std::uint64_t(level.extraLinePermille);
+    return level.lines + (extra ? 1 : 0);
 }
 
 int StrengthLimit::choose(const StrengthLevel& level, std::uint64_t key, int ply) const {
@@ -89,6 +98,8 @@ StrengthSearch::StrengthSearch(StrengthLimit* limit, Searcher& searcher) : searc
     if (!limit || !limit->enabled) return;
     this->limit = limit;
     level = strengthLevel(limit->elo);
+    level.lines = limit->linesFor(level, searcher.board->key, searcher.board->ply);
+    level.extraLinePermille = 0;
     savedLines = searcher.rootLines;
     savedNodeLimit = searcher.nodeLimit;
     savedMaskCap = searcher.nodeMaskCap.load();

@@ -25,6 +25,9 @@ class StrengthLevel {
   public:
     std::uint64_t nodes = 0; // main and quiescence nodes per move
     int lines = 1;           // root lines to choose from
+    // Chance in thousandths that a move chooses from one line more: a level between two rows of
+    // the calibration table with different lines takes the extra line on that share of its moves.
+    int extraLinePermille = 0;
     // Centipawns of the random push each line gets: a line this far below the best one or more is
     // never chosen, and the closer a line is to the best, the likelier it wins.
     int spread = 0;
@@ -50,6 +53,9 @@ class StrengthLimit {
     // The line to play among the last finished iteration's lines (-1 when there are none): of the
     // first level.lines ones, the one whose score plus a random push below level.spread is highest.
     int choose(const StrengthLevel& level, std::uint64_t key, int ply) const;
+    // The lines a move in the position chooses from: level.lines, one more on level.extraLinePermille
+    // of the positions.
+    int linesFor(const StrengthLevel& level, std::uint64_t key, int ply) const;
 };
 
 // One limited search on a searcher: the constructor sets the node budget and the lines (keeping

@@ -42,6 +42,49 @@ TEST(StrengthLevels, WeakerRatingsSearchLessAndErrMore) {
     EXPECT_EQ(strengthLevel(9999).nodes, previous.nodes);
 }
 
+// The lines move smoothly between the table's rows: a fraction of a line is the share of the moves
+// that choose from one line more, never a whole line dropped at once between two settings near each
+// other; and which positions take the extra line follows from the seed.
+TEST(StrengthLevels, TheLinesChangeByShareOfMovesNotAtOnce) {
+    auto expectedLines = [](const StrengthLevel& level) {
+        return level.lines + level.extraLinePermille / 1000.0;
+    };
+    double previous = expectedLines(strengthLevel(STRENGTH_ELO_MIN));
+    for (int elo = STRENGTH_ELO_MIN + 10; elo <= STRENGTH_ELO_MAX; elo += 10) {
+        SCOPED_TRACE(elo);
+        const StrengthLevel level = strengthLevel(elo);
+        EXPECT_GE(level.extraLinePermille, 0);
+        EXPECT_LT(level.extraLinePermille, 1000);
+        const double lines = expectedLines(level);
+        EXPECT_LE(lines, previous + 1e-9);
+        EXPECT_LT(previous - lines, 0.1);
+        previous = lines;
+    }
+
+    StrengthLevel level;
+    level.lines = 2;
+    for (const int permille : {0, 300, 999}) {
+        SCOPED_TRACE(permille);
+        level.extraLinePermille = permille;
+        StrengthLimit limit, other;
+        limit.seed = 7;
+        other.seed = 8;
+        int extra = 0, differ = 0;
+        for (int key = 0; key < 2000; key++) {
+            const std::uint64_t k = std::uint64_t(key) * 0x9E3779B97F4A7C15ULL;
+            const int lines = limit.linesFor(level, k, 20);
+            ASSERT_TRUE(lines == 2 || lines == 3);
+            ASSERT_EQ(lines, limit.linesFor(level, k, 20)) << "repeatable";
+            extra += lines == 3;
+            differ += lines != other.linesFor(level, k, 20);
+        }
+        EXPECT_NEAR(extra, 2 * permille, 80);
+        if (permille == 300) {
+            EXPECT_GT(differ, 200) << "another seed, other positions";
+        }
+    }
+}
+
 // Lines scored 0, -20, -60, -150 and -600 centipawns below the best: over many positions the best is
 // chosen most, a worse line less often, and a line as far below as the spread never.
 TEST(StrengthChoice, BetterLinesAreLikelierAndFarWorseOnesNever) {
