@@ -4,7 +4,8 @@
     scripts/fit_calibration.py [--table search/strength.cpp] [--control "10 s + 0.1 s"]
                                doc/calibration-levels.txt [doc/strength.png]
 
-The levels file holds one match a line: the level's nodes per move, its lines and random spread,
+The levels file holds one match a line: the level's nodes per move, its lines (a fraction: the
+share of the moves with one line more) and random spread,
 the opponent, the opponent's rating, and Morvakin's wins, draws and losses (a '#' starts a comment).
 A level's rating is taken as A + B ln(nodes); A and B are the maximum-likelihood fit of every
 match's score (a draw counts half). The script prints the fit, every match beside it, the matches
@@ -47,7 +48,7 @@ def read(path):
             if not line:
                 continue
             nodes, lines, spread, who, anchor, w, d, l = line
-            matches.append((int(nodes), int(lines), int(spread), who, int(anchor), int(w), int(d), int(l)))
+            matches.append((int(nodes), float(lines), int(spread), who, int(anchor), int(w), int(d), int(l)))
     if not matches:
         sys.exit("no matches in " + path)
     return matches
@@ -130,13 +131,14 @@ def main():
         points.append((rating(nodes), got, error, who, w + d + l))
         print(f"{nodes:>9} nodes  level {rating(nodes):5.0f}  {who:9} +{w} ={d} -{l}  measured {got:5.0f} +- {error:3.0f}"
               f"  off by {got - rating(nodes):+5.0f}")
-    # Matches against one opponent at levels within POOL_ELO of each other measure one point: pooled,
+    # Matches against one opponent at levels within POOL_ELO of each other (with the same lines and
+    # spread) measure one point: pooled,
     # their games give it a smaller error than any of them alone.
-    print(f"pooled (one opponent, levels within {POOL_ELO} Elo):")
+    print(f"pooled (one opponent, levels within {POOL_ELO} Elo of the same lines and spread):")
     groups = []
     for m in sorted(matches, key=lambda m: (m[3], rating(m[0]))):
         g = groups[-1] if groups else None
-        if g and g[0][3] == m[3] and rating(m[0]) - rating(g[0][0]) <= POOL_ELO:
+        if g and g[0][3] == m[3] and g[0][1:3] == m[1:3] and rating(m[0]) - rating(g[0][0]) <= POOL_ELO:
             g.append(m)
         else:
             groups.append([m])
@@ -149,7 +151,7 @@ def main():
     if not table:
         print("table rows:")
         for nodes, lines, spread in sorted({(m[0], m[1], m[2]) for m in matches}):
-            print(f"    {{{rating(nodes):.0f}, {nodes}, {lines}, {spread}}},")
+            print(f"    {{{rating(nodes):.0f}, {nodes}, {lines:g}, {spread}}},")
     if len(args) == 2:
         draw(points, args[1], control)
 
