@@ -15,22 +15,29 @@ namespace {
 // and the rest on a straight line between them. A line more or less is a large step (two lines
 // instead of one cost some 200 Elo at 2200, a third one 100 at 1800, for the nodes the extra lines
 // take from the best one), so a fraction of a line is played as the share of the moves that choose
-// from one line more: the level moves smoothly from one row to the next. The ratings are those of the CCRL
-// Blitz list at its own control, 2 min + 1 s, measured there by matches in xboard against HoiChess (1798) and
-// Phalanx (2644) on that list (doc/calibration-levels-120s.txt, scripts/fit_calibration.py): every row but
-// the last is a level played there, at the rating its match measured; the first, far below the
-// range, lost all but a draw to HoiChess. The last lies past full strength at that control (about
-// 2520), so that the top settings play much as the unlimited engine does.
+// from one line more: the level moves smoothly from one row to the next. The ratings are those of
+// the CCRL Blitz list at its own control, 2 min + 1 s, measured there by matches in xboard against
+// HoiChess (1798) and Phalanx (2644) on that list (doc/calibration-levels-120s.txt,
+// scripts/fit_calibration.py): every row but the last is a level played there, at the rating its
+// match measured; the first, far below the range, lost all but a draw to HoiChess. The last lies
+// past full strength at that control (about 2520), so that the top settings play much as the
+// unlimited engine does.
 struct LevelRow {
     int elo;
     double nodes;
     int lines;
     int spread;
 };
+// clang-format off
 constexpr LevelRow LEVELS[] = {
-    {1039, 24550, 4, 117}, {1500, 45445, 3, 88},  {1671, 136275, 3, 45},
-    {1881, 382027, 2, 19}, {2325, 1290397, 1, 5}, {2600, 8000000, 1, 0},
+    {1039, 24550, 4, 117},
+    {1500, 45445, 3, 88},
+    {1671, 136275, 3, 45},
+    {1881, 382027, 2, 19},
+    {2325, 1290397, 1, 5},
+    {2600, 8000000, 1, 0},
 };
+// clang-format on
 static_assert(LEVELS[0].elo <= STRENGTH_ELO_MIN && LEVELS[std::size(LEVELS) - 1].elo >= STRENGTH_ELO_MAX);
 
 // Scores beyond this (mates, tablebase wins) count as this much when lines are compared.
