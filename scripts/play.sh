@@ -6,7 +6,7 @@
 # the strong search profile
 #
 #   scripts/play.sh --elo N [engine options...]
-# plays against a weaker Morvakin, at a rating of about N (1320 to 2500; also --elo=N).
+# plays against a weaker Morvakin, at a rating of about N (1320 to 2400; also --elo=N).
 #
 #   scripts/play.sh --demo FOLDER [engine options...]
 # plays no game with you: Morvakin (White) and Fairy-Max play a few fast moves in the xboard window,
@@ -32,14 +32,14 @@ for word in "$@"; do
     [ "$previous" != --elo ] || { given=true; rating=$word; }
     case "$word" in --elo=*) given=true; rating=${word#--elo=} ;; esac
     if $given; then
-        if ! [[ $rating =~ ^[0-9]+$ ]] || [ "$rating" -lt 1320 ] || [ "$rating" -gt 2500 ]; then
-            echo "play: --elo needs a rating from 1320 to 2500, not '$rating'" >&2
+        if ! [[ $rating =~ ^[0-9]+$ ]] || [ "$rating" -lt 1320 ] || [ "$rating" -gt 2400 ]; then
+            echo "play: --elo needs a rating from 1320 to 2400, not '$rating'" >&2
             exit 2
         fi
     fi
     previous=$word
 done
-[ "$previous" != --elo ] || { echo "play: --elo needs a rating from 1320 to 2500" >&2; exit 2; }
+[ "$previous" != --elo ] || { echo "play: --elo needs a rating from 1320 to 2400" >&2; exit 2; }
 
 "$here/scripts/setup.sh" >&2 # xboard, Fairy-Max, xwininfo and ImageMagick among them
 export PATH="$PATH:/usr/games"

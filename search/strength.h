@@ -17,7 +17,7 @@
 class Searcher;
 
 constexpr int STRENGTH_ELO_MIN = 1320;
-constexpr int STRENGTH_ELO_MAX = 2500;
+constexpr int STRENGTH_ELO_MAX = 2400;
 constexpr int STRENGTH_ELO_DEFAULT = 1800;
 
 // What one rating means to the search.

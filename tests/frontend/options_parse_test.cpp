@@ -265,8 +265,8 @@ TEST(OptionsParse, RatingsSetTheStrengthLimitOrAreReported) {
     const struct {
         std::string text;
         bool accepted;
-    } cases[] = {{"1500", true},  {"1320", true},  {"2500", true},  {"1319", false},
-                 {"2501", false}, {"-1500", false}, {"abc", false}, {"", false},
+    } cases[] = {{"1500", true},  {"1320", true},  {"2400", true},  {"1319", false},
+                 {"2401", false}, {"-1500", false}, {"abc", false}, {"", false},
                  {"1500x", false}, {" 1500", true}, {"99999999999999999999", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE("--elo=" + c.text);
@@ -283,7 +283,7 @@ TEST(OptionsParse, RatingsSetTheStrengthLimitOrAreReported) {
             EXPECT_EQ(err, "");
         } else {
             EXPECT_EQ(strength.elo, STRENGTH_ELO_DEFAULT);
-            EXPECT_NE(err.find("option '--elo' needs a number from 1320 to 2500, not '" + c.text + "'"),
+            EXPECT_NE(err.find("option '--elo' needs a number from 1320 to 2400, not '" + c.text + "'"),
                       std::string::npos)
                 << err;
         }

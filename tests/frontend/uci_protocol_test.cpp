@@ -282,7 +282,7 @@ TEST(UciStartup, EveryWayInIdentifiesWithTheFullOptionTable) {
             "option name MultiPV type spin default 1 min 1 max 256",
             "option name UCI_Chess960 type check default false",
             "option name UCI_LimitStrength type check default false",
-            "option name UCI_Elo type spin default 1800 min 1320 max 2500",
+            "option name UCI_Elo type spin default 1800 min 1320 max 2400",
             "option name Profile type combo default " + std::string(custom ? "strong" : "design") +
                 " var design var strong",
         };
@@ -382,12 +382,12 @@ TEST(UciOptions, ValuesApplyAndBadOnesAreReported) {
         {"setoption name MultiPV value 256", "", "MultiPV type spin default 256 "},
         {"setoption name UCI_LimitStrength value true", "", "UCI_LimitStrength type check default true"},
         {"setoption name UCI_Elo value 1500", "", "UCI_Elo type spin default 1500 "},
-        {"setoption name UCI_Elo value 1319", "UCI_Elo needs a number from 1320 to 2500, not '1319'",
+        {"setoption name UCI_Elo value 1319", "UCI_Elo needs a number from 1320 to 2400, not '1319'",
          "UCI_Elo type spin default 1500 "},
-        {"setoption name UCI_Elo value 2501", "UCI_Elo needs a number from 1320 to 2500, not '2501'",
+        {"setoption name UCI_Elo value 2401", "UCI_Elo needs a number from 1320 to 2400, not '2401'",
          "UCI_Elo type spin default 1500 "},
         {"setoption name uci_elo value strong", "UCI_Elo needs a number", "UCI_Elo type spin default 1500 "},
-        {"setoption name UCI_Elo value 2500", "", "UCI_Elo type spin default 2500 "},
+        {"setoption name UCI_Elo value 2400", "", "UCI_Elo type spin default 2400 "},
         {"setoption name UCI_LimitStrength value 1", "UCI_LimitStrength needs true or false",
          "UCI_LimitStrength type check default true"},
         {"setoption name Profile value strong", "",
@@ -830,7 +830,7 @@ TEST(UciStrength, LimitedSearchesSpendTimeStopAndPonder) {
     engine.send("uci\n");
     ASSERT_NE(engine.process.waitForText("uciok\n"), std::string::npos);
     EXPECT_NE(engine.out().find("\noption name UCI_LimitStrength type check default true\n"), std::string::npos);
-    EXPECT_NE(engine.out().find("\noption name UCI_Elo type spin default 1500 min 1320 max 2500\n"),
+    EXPECT_NE(engine.out().find("\noption name UCI_Elo type spin default 1500 min 1320 max 2400\n"),
               std::string::npos);
 
     // 20 s on the clock: about 490 ms for the move, of which at least 40 % pass.

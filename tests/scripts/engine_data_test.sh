@@ -42,12 +42,12 @@ ENGINE_BOOK="$data/none.bin" ENGINE_TABLES="$data/tables"
 check "$tables"
 
 # play.sh refuses a bad rating before it installs, builds or starts anything.
-for words in "--elo abc" "--elo=1319" "--elo 2501" "--ttsize=8 --elo" "--elo=" "--elo -5"; do
+for words in "--elo abc" "--elo=1319" "--elo 2401" "--ttsize=8 --elo" "--elo=" "--elo -5"; do
     # shellcheck disable=SC2086
     if message="$(MORVAKIN_ENGINE=/nonexistent "$here/scripts/play.sh" $words 2>&1)"; then
         echo "FAIL: play.sh $words was accepted" >&2
         failures=$((failures + 1))
-    elif [[ $message != "play: --elo needs a rating from 1320 to 2500"* ]]; then
+    elif [[ $message != "play: --elo needs a rating from 1320 to 2400"* ]]; then
         echo "FAIL: play.sh $words: $message" >&2
         failures=$((failures + 1))
     fi
