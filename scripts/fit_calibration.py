@@ -168,15 +168,18 @@ def draw(points, path, control):
     ax.plot([low, high], [low, high], color="grey", linewidth=0.8, label="measured = set")
     ax.fill_between([low, high], [low - 100, high - 100], [low + 100, high + 100], color="grey",
                     alpha=0.15, label="within 100 Elo")
-    colours = {"hoichess": "tab:blue", "phalanx": "tab:red"}
+    colours = {"hoichess": "tab:blue", "phalanx": "tab:red", "morvakin": "tab:green", "stockfish": "tab:purple"}
     labelled = set()
     fewest, most = min(p[4] for p in points), max(p[4] for p in points)
     games = f"{fewest} games" if fewest == most else f"{fewest} to {most} games"
     for setting, got, error, who, _ in points:
         # Stockfish's steps (stockfish1850, ...) share a colour: each sits at the rating that
         # scripts/fit_anchors.py gave it.
-        kind = "stockfish" if who.startswith("stockfish") else who
-        name = "a Stockfish step placed by anchor matches" if kind == "stockfish" else kind
+        # A chained match (morvakin-1650, ...) is against another setting's level, at the rating
+        # that level's own match measured.
+        kind = "stockfish" if who.startswith("stockfish") else "morvakin" if who.startswith("morvakin") else who
+        name = {"stockfish": "a Stockfish step placed by anchor matches",
+                "morvakin": "another setting's level (chained)"}.get(kind, kind)
         label = None if kind in labelled else f"a match against {name} ({games})"
         labelled.add(kind)
         ax.errorbar(setting, got, yerr=error, fmt="o", capsize=4, color=colours.get(kind, "tab:green"),
