@@ -248,7 +248,9 @@ void printUsage(std::ostream& out) {
         << "\n"
            "                             (default "
         << DEFAULT_SEARCH_PROFILE
-        << "); a --weights file's go on top\n"
+        << "); a --weights file's go on top;\n"
+           "                             strong: the modern search techniques with weights of\n"
+           "                             its own, about +340 Elo over design at 10 s + 0.1 s\n"
            "  -p                         read evaluator parameters (not supported; says so)\n"
            "  --help                     print this help and exit\n"
            "  --version                  print the name and version and exit\n"
