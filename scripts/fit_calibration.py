@@ -85,7 +85,7 @@ def read_table(path):
     if start < 0:
         sys.exit("no LEVELS table in " + path)
     block = text[start : text.find("};", start)]
-    rows = [(int(r), float(n)) for r, n in re.findall(r"\{\s*(\d+),\s*([\d.]+),\s*\d+,\s*\d+\s*\}", block)]
+    rows = [(int(r), float(n)) for r, n in re.findall(r"\{\s*(\d+),\s*([\d.]+),\s*[\d.]+,\s*\d+\s*\}", block)]
     if len(rows) < 2 or any(b[0] <= a[0] or b[1] <= a[1] for a, b in zip(rows, rows[1:])):
         sys.exit("the table in " + path + " needs two or more rows rising in rating and nodes")
     return rows

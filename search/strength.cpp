@@ -18,14 +18,16 @@ namespace {
 // from one line more: the level moves smoothly from one row to the next. The ratings are those of
 // the CCRL Blitz list at its own control, 2 min + 1 s, measured there by matches in xboard against
 // HoiChess (1798) and Phalanx (2644) on that list (doc/calibration-levels-120s.txt,
-// scripts/fit_calibration.py): every row but the last is a level played there, at the rating its
-// match measured; the first, far below the range, lost all but a draw to HoiChess. The last lies
-// past full strength at that control (about 2520), so that the top settings play much as the
-// unlimited engine does.
+// scripts/fit_calibration.py). Every row but the last is a level played there, at the rating its
+// match measured; the first, far below the range, lost all but a draw to HoiChess. The exception is
+// the row at 2200: the levels between 2013 and 2325 measured 100 to 200 low, as they took from two
+// lines too often, so 2200 plays one line on fewer nodes, which measured 2208 against Phalanx and
+// 2136 against HoiChess (2163 from both). The last row lies past full strength at that control
+// (about 2520), so that the top settings play much as the unlimited engine does.
 struct LevelRow {
     int elo;
     double nodes;
-    int lines;
+    double lines;
     int spread;
 };
 // clang-format off
@@ -34,6 +36,8 @@ constexpr LevelRow LEVELS[] = {
     {1500, 45445, 3, 88},
     {1671, 136275, 3, 45},
     {1881, 382027, 2, 19},
+    {2013, 529391, 1.732, 15},
+    {2200, 600000, 1, 9},
     {2325, 1290397, 1, 5},
     {2600, 8000000, 1, 0},
 };
