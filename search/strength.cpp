@@ -20,11 +20,11 @@ namespace {
 // HoiChess (1798) and Phalanx (2644) on that list (doc/calibration-levels-120s.txt,
 // scripts/fit_calibration.py). Every row but the last is a level played there, at the rating its
 // match measured; the first, far below the range, lost all but a draw to HoiChess. The exception is
-// the row at 2200, which sits at its setting: before it, that setting lay between the 1881 and
-// 2325 rows, chose from two lines on 28 % of its moves and measured 100 to 200 low, so it plays one
-// line on fewer nodes instead, which measured 2208 and 2080 in two matches against Phalanx and 2136 against
-// HoiChess (2145 from all three). The last row lies past full strength at that control (about
-// 2520), so that the top settings play much as the unlimited engine does.
+// the row at 2200, which sits at its setting: before it, that setting lay between the 1881 and 2325
+// rows, chose from two lines on 28 % of its moves and measured 100 to 200 low, so it plays one line
+// instead, on the nodes that a line through every one-line match gives 2200. The anchors still put
+// it some 100 low there (HoiChess lower, Phalanx higher). The last row lies past full strength at
+// that control (about 2520), so that the top settings play much as the unlimited engine does.
 struct LevelRow {
     int elo;
     double nodes;
@@ -38,7 +38,7 @@ constexpr LevelRow LEVELS[] = {
     {1671, 136275, 3, 45},
     {1881, 382027, 2, 19},
     {2013, 529391, 1.732, 15},
-    {2200, 600000, 1, 9},
+    {2200, 850000, 1, 9},
     {2325, 1290397, 1, 5},
     {2600, 8000000, 1, 0},
 };
