@@ -19,12 +19,12 @@ namespace {
 // the CCRL Blitz list at its own control, 2 min + 1 s, measured there by matches in xboard against
 // HoiChess (1798) and Phalanx (2644) on that list (doc/calibration-levels-120s.txt,
 // scripts/fit_calibration.py). Every row but the last is a level played there, at the rating its
-// match measured; the first, far below the range, lost all but a draw to HoiChess. The exception is
-// the row at 2200, which sits at its setting: before it, that setting lay between the 1881 and 2325
-// rows, chose from two lines on 28 % of its moves and measured 100 to 200 low, so it plays one line
-// instead, on the nodes that a line through every one-line match gives 2200. The anchors still put
-// it some 100 low there (HoiChess lower, Phalanx higher). The last row lies past full strength at
-// that control (about 2520), so that the top settings play much as the unlimited engine does.
+// match measured; the first, far below the range, lost all but a draw to HoiChess. The exceptions
+// are the rows at 2200 and 2400, which sit at their settings: each is a level whose matches measured
+// it within 50 of there (2200: one line on 1,200,000 nodes, against both anchors; before it, that
+// setting chose from two lines on part of its moves, or searched fewer nodes, and measured 100 to
+// 200 low). The last row lies past full strength at that control (about 2520), so that the settings
+// above the range play much as the unlimited engine does.
 struct LevelRow {
     int elo;
     double nodes;
@@ -38,8 +38,8 @@ constexpr LevelRow LEVELS[] = {
     {1671, 136275, 3, 45},
     {1881, 382027, 2, 19},
     {2013, 529391, 1.732, 15},
-    {2200, 850000, 1, 9},
-    {2325, 1290397, 1, 5},
+    {2200, 1200000, 1, 9},
+    {2400, 2122381, 1, 4},
     {2600, 8000000, 1, 0},
 };
 // clang-format on
