@@ -20,11 +20,11 @@ namespace {
 // HoiChess (1798) and Phalanx (2644) on that list (doc/calibration-levels-120s.txt,
 // scripts/fit_calibration.py). Every row but the last is a level played there, at the rating its
 // match measured; the first, far below the range, lost all but a draw to HoiChess. The exceptions
-// are the rows at 2200 and 2400, which sit at their settings: each is a level whose matches measured
-// it within 50 of there (2200: one line on 1,200,000 nodes, against both anchors; before it, that
-// setting chose from two lines on part of its moves, or searched fewer nodes, and measured 100 to
-// 200 low). The last row lies past full strength at that control (about 2520), so that the settings
-// above the range play much as the unlimited engine does.
+// are the rows at 2200 and 2400, which sit at their settings: each is a level whose matches against
+// the anchors measured it within 50 of there (2200: one line on 1,200,000 nodes, against both;
+// before it, that setting chose from two lines on part of its moves, or searched fewer nodes, and
+// measured 100 to 200 low). The last row lies past full strength at that control (about 2520), so
+// that the settings above the range play much as the unlimited engine does.
 struct LevelRow {
     int elo;
     double nodes;
