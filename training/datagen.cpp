@@ -20,6 +20,7 @@
 #include "core/tables.h"
 #include "core/version.h"
 #include "knowledge/tablebase.h"
+#include "training/trainingrecord.h"
 
 namespace {
 
@@ -47,11 +48,14 @@ struct NumberOption {
 // Every numeric option with its range; the order is the usage text's.
 constexpr NumberOption NUMBER_OPTIONS[] = {
     {"games", 1, 100000000, "games to play (default 100)"},
+    {"first-game", 0, 1000000000000LL,
+     "the number of the first game: runs that split one seed's games (default 0)"},
     {"threads", 1, MAX_DATAGEN_THREADS, "games played at the same time (default 1)"},
     {"nodes", 1, 1000000000, "nodes searched per move (default 5000)"},
     {"seed", 0, 0x7FFFFFFFFFFFFFFFLL, "the run's seed: the same seed gives the same games (default 1)"},
     {"book-plies", 0, 200, "plies from the book given by --book (default 0)"},
-    {"random-plies", 0, 200, "random legal plies after the book's (default 8)"},
+    {"random-plies", 0, 200, "random legal plies after the book's (default 8) ..."},
+    {"random-plies-max", 0, 200, "... or a number from random-plies to this (default random-plies)"},
     {"max-plies", 1, 1900, "a game this long is a draw (default 600)"},
     {"win-score", 1, 30000, "centipawns that win when held (default 1000) ..."},
     {"win-plies", 0, 1000, "... for this many plies by both sides (default 8; 0: never)"},
@@ -60,12 +64,19 @@ constexpr NumberOption NUMBER_OPTIONS[] = {
     {"draw-start", 0, 2000, "... from this ply on (default 80)"},
     {"hash", 1, 4095, "transposition table of each thread in MiB (default 4)"},
     {"progress", 0, 86400, "seconds between progress lines on standard error (default 10)"},
+    {"text", 0, 1, "1 writes OUT.games, OUT.pgn and OUT.fen, 0 none of them (default 1)"},
 };
 
 void setNumber(DatagenSettings& s, const std::string& name, long long v) {
     SelfPlaySettings& g = s.game;
     if (name == "games")
         s.games = std::uint64_t(v);
+    else if (name == "first-game")
+        s.firstGame = std::uint64_t(v);
+    else if (name == "random-plies-max")
+        g.randomPliesMax = int(v);
+    else if (name == "text")
+        s.text = v != 0;
     else if (name == "threads")
         s.threads = int(v);
     else if (name == "nodes")
@@ -105,27 +116,49 @@ std::string formatDuration(double seconds) {
 // do not depend on the thread count.
 class GameWriter {
   public:
-    std::ofstream games, pgn, fen;
+    std::ofstream games, pgn, fen, data;
+    bool text = true, records = false;
     std::map<std::uint64_t, SelfPlayGame> waiting;
     std::uint64_t nextNumber = 0;
+    std::uint64_t recordCount = 0;
 
-    bool open(const std::string& prefix) {
-        games.open(prefix + ".games", std::ios::binary | std::ios::trunc);
-        pgn.open(prefix + ".pgn", std::ios::binary | std::ios::trunc);
-        fen.open(prefix + ".fen", std::ios::binary | std::ios::trunc);
-        return games.is_open() && pgn.is_open() && fen.is_open();
+    // The files' names in a message when one cannot be written, otherwise empty.
+    std::string open(const DatagenSettings& s) {
+        text = s.text;
+        records = !s.dataPath.empty();
+        nextNumber = s.firstGame;
+        if (text) {
+            games.open(s.out + ".games", std::ios::binary | std::ios::trunc);
+            pgn.open(s.out + ".pgn", std::ios::binary | std::ios::trunc);
+            fen.open(s.out + ".fen", std::ios::binary | std::ios::trunc);
+            if (!games.is_open() || !pgn.is_open() || !fen.is_open()) return s.out + ".games, .pgn and .fen";
+        }
+        if (records) {
+            data.open(s.dataPath, std::ios::binary | std::ios::trunc);
+            if (!data.is_open()) return s.dataPath;
+        }
+        return {};
     }
     void add(SelfPlayGame&& game) {
         waiting.emplace(game.number, std::move(game));
         for (auto it = waiting.find(nextNumber); it != waiting.end(); it = waiting.find(nextNumber)) {
-            games << gameRecordLine(it->second) << std::flush;
-            pgn << gamePgn(it->second) << std::flush;
-            fen << gameFenLines(it->second) << std::flush;
+            if (text) {
+                games << gameRecordLine(it->second) << std::flush;
+                pgn << gamePgn(it->second) << std::flush;
+                fen << gameFenLines(it->second) << std::flush;
+            }
+            if (records) {
+                std::uint64_t kept = 0;
+                data << gameTrainingRecords(it->second, &kept) << std::flush;
+                recordCount += kept;
+            }
             waiting.erase(it);
             ++nextNumber;
         }
     }
-    bool good() const { return games.good() && pgn.good() && fen.good(); }
+    bool good() const {
+        return (!text || (games.good() && pgn.good() && fen.good())) && (!records || data.good());
+    }
 };
 
 } // namespace
@@ -139,13 +172,14 @@ bool parseDatagenArguments(int argc, char** argv, DatagenSettings& settings, std
             return false;
         }
         const std::string name = word.substr(2, equals - 2), value = word.substr(equals + 1);
-        if (name == "book" || name == "gavpath" || name == "out") {
+        if (name == "book" || name == "gavpath" || name == "out" || name == "data") {
             if (value.empty()) {
                 error = "--" + name + " needs a path";
                 return false;
             }
             (name == "book"      ? settings.bookPath
              : name == "gavpath" ? settings.tablebasePath
+             : name == "data"    ? settings.dataPath
                                  : settings.out) = value;
             continue;
         }
@@ -173,6 +207,8 @@ void printDatagenUsage(std::ostream& out) {
            "(coordinate moves and the result, a game a line: the input of --mode-evaluatorlist),\n"
            "OUT.pgn, and OUT.fen (the position after every move, one line per feature-list line).\n"
            "  --out=PREFIX               the files' path without the extension (default datagen)\n"
+           "  --data=FILE                also the searched positions as 32-byte training records\n"
+           "                             with score and result (the network trainer's input)\n"
            "  --book=FILE                Polyglot book for the openings' first plies\n"
            "  --gavpath=DIR              Gaviota tablebases that adjudicate (default "
         << DEFAULT_TABLEBASE_PATH
@@ -242,8 +278,8 @@ std::string gamePgn(const SelfPlayGame& game) {
 
 int runDatagen(const DatagenSettings& settings) {
     GameWriter writer;
-    if (!writer.open(settings.out)) {
-        std::cerr << "datagen: cannot write " << settings.out << ".games, .pgn and .fen\n";
+    if (const std::string failed = writer.open(settings); !failed.empty()) {
+        std::cerr << "datagen: cannot write " << failed << '\n';
         return 1;
     }
     std::mutex tablebaseLock;
@@ -252,7 +288,8 @@ int runDatagen(const DatagenSettings& settings) {
         std::size_t(TABLEBASE_CACHE_MIB) << 20,
         {settings.tablebasePath.empty() ? std::string(DEFAULT_TABLEBASE_PATH) : settings.tablebasePath});
 
-    std::atomic<std::uint64_t> nextGame{0};
+    std::atomic<std::uint64_t> nextGame{settings.firstGame};
+    const std::uint64_t endGame = settings.firstGame + settings.games;
     std::mutex lock;
     std::condition_variable finished;
     std::uint64_t done = 0, positions = 0;
@@ -269,7 +306,7 @@ int runDatagen(const DatagenSettings& settings) {
             finished.notify_all();
             return;
         }
-        for (std::uint64_t n; (n = nextGame++) < settings.games;) {
+        for (std::uint64_t n; (n = nextGame++) < endGame;) {
             SelfPlayGame game = player.play(n);
             std::lock_guard<std::mutex> guard(lock);
             ++done;
@@ -290,13 +327,18 @@ int runDatagen(const DatagenSettings& settings) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double rate = elapsed > 0 ? double(positions) * 3600 / elapsed : 0;
         const double left = done > 0 ? elapsed * double(settings.games - done) / double(done) : 0;
-        char text[200];
+        char text[240];
         std::snprintf(
             text, sizeof text, "datagen: %llu/%llu games, %llu positions, %.0f positions/hour, %s %s\n",
             (unsigned long long)done, (unsigned long long)settings.games, (unsigned long long)positions, rate,
             last || done > 0 ? formatDuration(last ? elapsed : left).c_str() : "?:??:??",
             last ? "in all" : "left");
-        std::cerr << text << std::flush;
+        std::cerr << text;
+        if (writer.records)
+            std::cerr << "datagen: " << writer.recordCount << " training records, "
+                      << (elapsed > 0 ? (long long)(double(writer.recordCount) * 3600 / elapsed) : 0)
+                      << " an hour\n";
+        std::cerr << std::flush;
     };
     {
         std::unique_lock<std::mutex> guard(lock);

@@ -13,10 +13,13 @@ class DatagenSettings {
   public:
     SelfPlaySettings game;
     std::uint64_t games = 100;
+    std::uint64_t firstGame = 0; // game numbers run from firstGame to firstGame + games - 1
     int threads = 1;
     std::string bookPath;        // empty: no book
     std::string tablebasePath;   // empty: the engine's default folder
     std::string out = "datagen"; // the files are OUT.games, OUT.pgn and OUT.fen
+    bool text = true;            // whether those three are written
+    std::string dataPath;        // the training records' file; empty: none
     double progressSeconds = 10; // between progress lines on standard error
 };
 

@@ -94,7 +94,10 @@ void SelfPlayer::playOpening(SelfPlayGame& game) {
                 makeMove(game, m, 0);
             }
         }
-        for (int i = 0; i < settings.randomPlies; ++i) {
+        int randomPlies = settings.randomPlies;
+        if (settings.randomPliesMax > randomPlies)
+            randomPlies += int(nextRandom() % unsigned(settings.randomPliesMax - randomPlies + 1));
+        for (int i = 0; i < randomPlies; ++i) {
             Move legal[256];
             const int n = generateLegalMoves(*board, legal);
             if (n == 0) break;

@@ -23,7 +23,8 @@ class SelfPlaySettings {
     std::uint64_t seed = 1;
     std::uint64_t nodes = 5000; // main and quiescence nodes per move (the first iteration always ends)
     int bookPlies = 0;          // plies from the book, while it knows the position
-    int randomPlies = 8;        // random legal plies after the book's
+    int randomPlies = 8;        // random legal plies after the book's ...
+    int randomPliesMax = -1;    // ... or a number from randomPlies to this one (below randomPlies: exactly)
     int maxPlies = 600;         // a game this long is a draw
     int winScore = 1000;        // centipawns; held by both sides' searches for winPlies plies wins
     int winPlies = 8;
