@@ -3,21 +3,30 @@
 #   linux-x64:   a Debian package, its dependencies found by dpkg-shlibdeps from the libraries the
 #                program links dynamically
 #   linux-i386:  a .tar.gz of the statically linked program (the same layout as an install)
-#   windows-x64: a .zip with morvakin.exe, the README, the licence and the changelog side by side
+#   windows-x64: a .zip with morvakin.exe, the README, the licence and the changelog side by side,
+#                the README's doc folder beside them
 # The tuned evaluation weights (eval/tuned.weights, for --weights=FILE or the UCI WeightsFile) and
 # the search profiles (search/*.profile, which the program also has compiled in for --profile=NAME)
-# go under share/morvakin, or beside the program on Windows.
+# go under share/morvakin, or beside the program on Windows. The pages and pictures the README
+# links to go into a doc folder beside it, so that its links hold where it is installed.
 include(GNUInstallDirs)
 
 set(MORVAKIN_DOCS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/COPYING ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+set(MORVAKIN_DOC_PAGES "")
+foreach(page strong-profile-log.md calibration.md calibration-10s.md tuning.md tuning-log.md play.png
+             strength.png strength-10s.png tuning.png)
+  list(APPEND MORVAKIN_DOC_PAGES ${PROJECT_SOURCE_DIR}/doc/${page})
+endforeach()
 if(WIN32)
   install(TARGETS morvakin RUNTIME DESTINATION .)
   install(FILES ${MORVAKIN_DOCS} DESTINATION .)
+  install(FILES ${MORVAKIN_DOC_PAGES} DESTINATION doc)
   install(FILES ${PROJECT_SOURCE_DIR}/eval/tuned.weights ${MORVAKIN_PROFILE_FILES} DESTINATION .)
 else()
   install(TARGETS morvakin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/doc/morvakin.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   install(FILES ${MORVAKIN_DOCS} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${MORVAKIN_DOC_PAGES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc)
   install(FILES ${PROJECT_SOURCE_DIR}/eval/tuned.weights ${MORVAKIN_PROFILE_FILES}
           DESTINATION ${CMAKE_INSTALL_DATADIR}/morvakin)
 endif()

@@ -12,19 +12,17 @@ namespace {
 
 // The calibration table: a rating, the nodes a move may search, the lines it chooses from and the
 // random push's reach in centipawns. Ratings between two rows take the nodes on a logarithmic scale
-// and the rest on a straight line between them. A line more or less is a large step (two lines
-// instead of one cost some 200 Elo at 2200, a third one 100 at 1800, for the nodes the extra lines
-// take from the best one), so a fraction of a line is played as the share of the moves that choose
-// from one line more: the level moves smoothly from one row to the next. The ratings are those of
-// the CCRL Blitz list at its own control, 2 min + 1 s, measured there by matches in xboard against
-// HoiChess (1798) and Phalanx (2644) on that list (doc/calibration-levels-120s.txt,
-// scripts/fit_calibration.py). Every row but the last is a level played there, at the rating its
-// match measured; the first, far below the range, lost all but a draw to HoiChess. The exceptions
+// and the rest on a straight line between them. A line more or less is a large step, since the
+// extra lines take their nodes from the best one, so a fraction of a line is played as the share of
+// the moves that choose from one line more: the level moves smoothly from one row to the next. The
+// ratings are those of the CCRL Blitz list at its own control, 2 min + 1 s, measured there by
+// matches in xboard against HoiChess and Phalanx, two engines on that list (doc/calibration.md,
+// doc/calibration-levels-120s.txt, scripts/fit_calibration.py). Every row but the last is a level
+// played there, at the rating its match measured; the first lies below the range. The exceptions
 // are the rows at 2200 and 2400, which sit at their settings: each is a level whose matches against
-// the anchors measured it within 50 of there (2200: one line on 1,200,000 nodes, against both;
-// before it, that setting chose from two lines on part of its moves, or searched fewer nodes, and
-// measured 100 to 200 low). The last row lies past full strength at that control (about 2520), so
-// that the settings above the range play much as the unlimited engine does.
+// the anchors put it near there (2200 against both, where the levels it replaced measured low). The
+// last row lies past full strength at that control, so that the settings above the range play much
+// as the unlimited engine does.
 struct LevelRow {
     int elo;
     double nodes;

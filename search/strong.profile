@@ -1,9 +1,11 @@
 # The strong profile: the classic search with the modern techniques switched on. One `NAME value`
-# per line; depths in sixteenths of a ply, scores in centipawns, shares in thousandths.
+# per line; depths in sixteenths of a ply, scores in centipawns, shares in thousandths. Each
+# technique and value was played against the profile without it and kept where it came out ahead;
+# "run N" names its games in doc/strong-profile-log.md.
 NULL_MOVE_MIN_DEPTH 32
 NULL_MOVE_REDUCTION 64
-# Futility pruning to six plies at 120 a ply (FUTILITY_MAX_DEPTH 111, FUTILITY_MARGIN_PER_PLY 120):
-# -0.0 +- 43.1 in 206 games at 5 s + 0.05 s (84/38/84). Kept at five plies and 150.
+# Futility pruning keeps the design's depth and margin: six plies at 120 a ply gained nothing
+# (run 29).
 FUTILITY_MAX_DEPTH 79
 FUTILITY_MARGIN_PER_PLY 150
 LMR_MIN_DEPTH 32
@@ -13,86 +15,71 @@ LMR_BASE 800
 LMR_OFFSET 100
 CHECK_EXTENSION 16
 PV_EXTENSION 2
-# A first aspiration window of 12: -10.1 +- 42.3 in 206 games at 5 s + 0.05 s (78/44/84). Kept at 20.
+# The design's first aspiration window: a narrower one, 12, did not gain (run 30).
 ASPIRATION_WIDTH 20
 ASPIRATION_WIDTH2 150
-# The allotment a 32nd of the time left: +1.7 +- 42.5 in 202 games at 5 s + 0.05 s (79/45/78). Kept.
+# The design's allotment, a 41st of the time left: a 32nd did not gain (run 28).
 TIME_MOVES_TO_GO 41
-# Soft and hard time limits. At TIME_INCREMENT 800, TIME_SOFT 550, TIME_HARD 2500, stability 300 and
-# node share 500 they spent a sixth less time a move than the built-in allotment and lost alone
-# (-44 +- 105 in 40 games). With the soft limit at the whole allotment, stability 300 and node share
-# 300, on top of the rest of this profile: +96.3 +- 73.3 in 74 games at 5 s + 0.05 s (39/16/19).
+# Soft and hard time limits: no iteration starts past the soft limit, a started one may run on to
+# the hard limit instead of being cut off, and the soft limit moves with the best move's stability
+# and node share. A soft limit below the whole allotment spent less time than the design and lost
+# (run 4); at the whole allotment the limits spend more on an unsettled move and less on a settled
+# one (run 9).
 TIME_INCREMENT_PERMILLE 900
 TIME_SOFT_PERMILLE 1000
 TIME_HARD_PERMILLE 2500
 TIME_STABILITY_PERMILLE 300
 TIME_NODE_SHARE_PERMILLE 300
-# Reverse futility pruning (+61 +- 99 in 40 games alone) and the null move conditions (+35 +- 102 in
-# 30 games alone, 2.6 plies deeper) are on; their combination is not measured yet.
+# Reverse futility pruning, and a null move only at or above beta outside principal variations with
+# a reduction that grows with depth and margin: the search reaches deeper in the same time (runs 5
+# and 6).
 RFP_MAX_DEPTH 128             # eight plies
 RFP_MARGIN_PER_PLY 100
 NULL_MOVE_EVAL_GATE 1
 NULL_MOVE_DEPTH_DIVISOR 4
 NULL_MOVE_EVAL_DIVISOR 200
-# Late move pruning, logarithmic reductions and exchange pruning of quiet moves lost games with the
-# history-ratio ordering at the usual values (LMP_MAX_DEPTH 128, LMP_BASE 3; LMR_LOG_BASE 75,
-# LMR_LOG_DIVISOR 225, LMR_HISTORY_PERCENT 50; SEE_QUIET_MARGIN 25). With the gravity histories,
-# late move pruning at those values on top of the rest of this profile: +46.6 +- 48.2 in 150 games
-# at 5 s + 0.05 s (65/40/45). On top of that, the logarithmic reductions at those values: three runs
-# from other openings, +50.7 +- 44.1, +10.1 +- 52.2 and +18.6 +- 83.2, together +31.8 +- 31.0 in
-# 394 games (177/76/141).
+# Late move pruning and logarithmic reductions: once the gravity histories order the quiet moves,
+# the late ones seldom hold the best move, so they are cut or searched shallower (runs 14 and 16).
+# With the history-ratio ordering the same values lost (runs 1 and 2).
 LMP_MAX_DEPTH 128             # eight plies
 LMP_BASE 3
 LMR_LOG_BASE 75
 LMR_LOG_DIVISOR 225
 LMR_HISTORY_PERCENT 50
-# Exchange pruning up to eight plies of the quiet moves that lose more than 25 centipawns per ply
-# squared, on top of the rest of this profile: +49.8 +- 33.6 in 330 games at 5 s + 0.05 s
-# (153/71/106). Pruning the captures that lose more than 100 per ply as well gave less: +29.5 +- 39.6
-# in 224 games (93/57/74); alone, earlier, -12 +- 113 in 30 games. So the captures are not pruned.
+# Exchange pruning of the quiet moves that lose material, a margin growing with the depth squared
+# (run 18). Losing captures are still searched: pruning them too gave less, and alone nothing (runs
+# 19 and 7).
 SEE_MAX_DEPTH 128             # eight plies
 SEE_QUIET_MARGIN 25
 SEE_CAPTURE_MARGIN 0
-# Counter moves and the table's score as the static evaluation, together on top of the reverse
-# futility and null move settings: +45.8 +- 66.6 in 84 games at 5 s + 0.05 s (38/19/27).
+# The counter move after the killers, and the table's score as the static evaluation when its bound
+# lies beyond it: a better first reply and a truer estimate for the pruning (run 8).
 COUNTER_MOVES 1
 TT_EVAL 1
-# Quiet moves by gravity histories with continuation rows instead of the success ratio, on top of
-# the rest of this profile: +65.9 +- 48.3 in 160 games at 5 s + 0.05 s (77/36/47).
+# Quiet moves ordered by gravity histories with the continuation rows of the last two plies instead
+# of the success ratio: the score follows the moves before it and old results fade (run 10).
 CONT_HISTORY 1
-# Late move reductions moved by the gravity histories (+32.5 +- 50.3 in 150 games alone on top of
-# the rest) and the correction history at its full share (+34.9 +- 47.1 in 160 games alone); the
-# two together: +19.8 +- 46.1 in 158 games (61/45/52), all at 5 s + 0.05 s.
+# Reductions moved by the gravity histories, and the static evaluation corrected by what searches
+# found for the side's pawn structure: each came out ahead alone, the two together by less, so their
+# gain is small (runs 11 to 13).
 LMR_QUIET_HISTORY_DIVISOR 8192
 CORRECTION_HISTORY_PERCENT 100
-# Singular extensions from eight plies with a margin of 2 centipawns per ply, on top of the rest of
-# this profile without the exchange pruning: +3.2 +- 40.1 in 220 games at 5 s + 0.05 s (84/54/82).
-# With it, at 10 s + 0.1 s: -4.3 +- 38.2 in 242 games (90/59/93). Off: no gain shown.
+# Singular extensions: no gain at either control (runs 17 and 24). Off.
 SINGULAR_MIN_DEPTH 0
 SINGULAR_MARGIN_PER_PLY 0
-# Internal iterative reduction from four plies, on top of the rest of this profile without late
-# move pruning: -27.1 +- 65.6 in 90 games at 5 s + 0.05 s (33/17/40); on top of all of it: +4.5 +-
-# 33.9 in 306 games (117/76/113). Off.
+# Internal iterative reduction: a loss, then no gain with late move pruning (runs 15 and 23). Off.
 IIR_MIN_DEPTH 0
-# History pruning up to three plies below -2048 per ply, on top of the rest of this profile without
-# the exchange pruning: +5.1 +- 42.6 in 204 games at 5 s + 0.05 s (82/43/79). Off.
+# History pruning of late quiet moves: no gain (run 20). Off.
 HISTORY_PRUNING_MAX_DEPTH 0
 HISTORY_PRUNING_MARGIN 0
-# Delta pruning in the quiescence search with a margin of 200, on top of the rest of this profile:
-# +7.8 +- 29.3 in 400 games at 5 s + 0.05 s (152/105/143); without the exchange pruning, +73.5 +-
-# 76.6 in 72 games. Off.
+# Delta pruning in the quiescence search: its early lead did not hold on this profile (runs 21 and
+# 22). Off.
 QS_DELTA_MARGIN 0
-# The quiescence search's scores stored in the table too, on top of the rest of this profile with
-# its own weights: +3 +- 25 in 554 games at 5 s + 0.05 s (208/143/203, two runs). Off.
+# The quiescence search's scores stored in the table too: no gain (run 33). Off.
 QS_TABLE_STORE 0
-# Evaluation weights fitted to the games the profile played itself at 5000 nodes a move: 20,000
-# of its version before the threat terms (`morvakin datagen --profile=strong --seed=41`, 8 plies of
-# the pychess book and 4 random plies) and 8,938 of its version with them (--seed=2 and --seed=3,
-# 8 random plies); 1,731,467 quiet positions after the 12th ply. With the threat terms, the kings'
-# distances from the passed pawns, the safe checks and the tempo: `scripts/fit-weights.sh
-# --skip-plies=12 --epochs=200 --no-early-stop` from the profile's earlier weights, the safe checks
-# and the tempo from 0. Against the profile with its earlier weights, SPRT at 8 s + 0.08 s (elo0 0,
-# elo1 10, alpha = beta = 0.05): H1 after 340 games, 168/83/89, LLR 3.04, +82.2 +- 32.8.
+# Evaluation weights of its own, fitted to games the profile played against itself, with the threat
+# terms, the kings' distances from passed pawns, the safe checks and the tempo, which the design's
+# set has at 0 (runs 31, 34 and 36 give the games, the fits and the SPRTs).
 PIECE_VALUES_MG 101 454 411 509 1320
 PIECE_VALUES_EG 139 316 348 639 1288
 PIECE_UNPROTECTED_BONUS_MG -2 -24 -7 -22 1

@@ -14,11 +14,14 @@ work="$(mktemp -d /tmp/morvakin-archive-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 (cd "$build" && cpack -B "$work/out") >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "cpack"; }
 top="morvakin-$version-$preset"
+# The pages and pictures the README links to, in the doc folder beside it.
+pages="doc/calibration-10s.md doc/calibration.md doc/play.png doc/strength-10s.png doc/strength.png doc/strong-profile-log.md doc/tuning-log.md doc/tuning.md doc/tuning.png"
 case $preset in
 linux-i386)
     archive="$work/out/$top.tar.gz"
     [ -f "$archive" ] || fail "no $top.tar.gz: $(ls "$work/out")"
-    expected="bin/morvakin share/doc/morvakin/CHANGELOG.md share/doc/morvakin/COPYING share/doc/morvakin/README.md share/man/man6/morvakin.6 share/morvakin/strong.profile share/morvakin/tuned.weights"
+    expected="bin/morvakin share/doc/morvakin/CHANGELOG.md share/doc/morvakin/COPYING share/doc/morvakin/README.md $(sed 's|doc/|share/doc/morvakin/doc/|g' <<<"$pages") share/man/man6/morvakin.6 share/morvakin/strong.profile share/morvakin/tuned.weights"
+    docs="share/doc/morvakin"
     weights="share/morvakin/tuned.weights"
     profile="share/morvakin/strong.profile"
     listed="$(tar -tzf "$archive" | grep -v '/$' | sort | tr '\n' ' ')"
@@ -32,7 +35,8 @@ linux-i386)
 windows-x64)
     archive="$work/out/$top.zip"
     [ -f "$archive" ] || fail "no $top.zip: $(ls "$work/out")"
-    expected="CHANGELOG.md COPYING README.md morvakin.exe strong.profile tuned.weights"
+    expected="CHANGELOG.md COPYING README.md $pages morvakin.exe strong.profile tuned.weights"
+    docs="."
     weights="tuned.weights"
     profile="strong.profile"
     listed="$(unzip -Z1 "$archive" | grep -v '/$' | sort | tr '\n' ' ')"
@@ -45,8 +49,12 @@ windows-x64)
 esac
 want="$(tr ' ' '\n' <<<"$expected" | sed "s|^|$top/|" | sort | tr '\n' ' ')"
 [ "$listed" = "$want" ] || fail "the archive holds [$listed], expected [$want]"
-cmp -s "$work/$top/$( [ "$preset" = windows-x64 ] && echo README.md || echo share/doc/morvakin/README.md)" \
-    "$source_dir/README.md" || fail "the README differs from the repository's"
+cmp -s "$work/$top/$docs/README.md" "$source_dir/README.md" || fail "the README differs from the repository's"
+while read -r doc; do
+    while read -r link; do
+        [ -f "$(dirname "$doc")/$link" ] || fail "$doc links to $link, which the archive lacks"
+    done < <(grep -o -E '\]\([^):#]+\)' "$doc" | sed 's/^](//; s/)$//')
+done < <(find "$work/$top/$docs" -name '*.md')
 out="$(cd "$work" && WINEDEBUG=-all "${run[@]}" --version </dev/null 2>/dev/null | tr -d '\r')"
 [ "$out" = "Morvakin $version" ] || fail "--version printed '$out'"
 # The packed weights are the repository's, and the packed program loads them.

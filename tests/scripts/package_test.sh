@@ -2,7 +2,8 @@
 # The Debian package of a native build: built with CPack, its dependencies checked against the
 # libraries the program links dynamically, installed with dpkg -i, the installed program asked for
 # --version and answering an xboard ping, the tuned weights and the strong profile installed and
-# loading, its manual page shown with man, and the package removed.
+# loading, every link of its documents found, its manual page shown with man, and the package
+# removed.
 # Needs root (or sudo without a password) for dpkg; skips (status 77) without it, and when a
 # morvakin package is installed already (it is not this test's to replace).
 #   tests/scripts/package_test.sh BUILD_FOLDER
@@ -52,6 +53,12 @@ $SUDO dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail 
 installed=1
 [ "$(dpkg -L morvakin | grep -c -x -E '/usr/bin/morvakin|/usr/share/man/man6/morvakin\.6(\.gz)?|/usr/share/doc/morvakin/(README\.md|COPYING)')" -eq 4 ] ||
     fail "the package lacks the program, the manual page, the README or the licence: $(dpkg -L morvakin | tr '\n' ' ')"
+# Every page and picture the installed documents link to is installed with them.
+while read -r doc; do
+    while read -r link; do
+        [ -f "$(dirname "$doc")/$link" ] || fail "$doc links to $link, which the package lacks"
+    done < <(grep -o -E '\]\([^):#]+\)' "$doc" | sed 's/^](//; s/)$//')
+done < <(find /usr/share/doc/morvakin -name '*.md')
 
 [ -f /usr/share/morvakin/tuned.weights ] || fail "the package lacks /usr/share/morvakin/tuned.weights"
 out="$(cd "$work" && /usr/bin/morvakin --weights=/usr/share/morvakin/tuned.weights weights 2>&1)" ||
