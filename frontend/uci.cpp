@@ -376,8 +376,8 @@ const UciOption OPTIONS[] = {
      setTablebaseCache},
     {"PawnHash", SPIN, 0, TABLE_MAX_MIB, pawnHashMiB, setPawnHash},
     {"Move Overhead", SPIN, 0, MAX_MOVE_OVERHEAD_MS,
-     [] { return std::to_string(player.moveOverhead / 1000); },
-     [](std::int64_t ms, const std::string&) { player.moveOverhead = ms * 1000; }},
+     [] { return std::to_string(player.time.moveOverhead / 1000); },
+     [](std::int64_t ms, const std::string&) { player.time.moveOverhead = ms * 1000; }},
     {"Output selective depth and tablebase hits", CHECK, 0, 1, [] { return checkText(showExtra); },
      [](std::int64_t on, const std::string&) { showExtra = on != 0; }},
     {"Threads", SPIN, 1, MAX_SEARCH_THREADS, [] { return std::to_string(searchThreads.threads()); },
@@ -605,10 +605,10 @@ void go(const std::vector<Word>& words) {
     }
     SearchRequest request;
     request.useBook = ownBook && !chess960;
-    std::int64_t clock[2] = {0, 0}, increment[2] = {0, 0};
-    bool hasClock[2] = {false, false};
-    std::int64_t movesToGo = 0, moveTime = 0;
-    bool hasMoveTime = false, infinite = false, ponder = false;
+    // The time words as they are for the side to move and for its opponent.
+    const int us = uciBoard.sideToMove;
+    UciGoTime time;
+    bool ponder = false;
 
     for (std::size_t i = 1; i < words.size(); i++) {
         const std::string& w = words[i].text;
@@ -628,7 +628,7 @@ void go(const std::vector<Word>& words) {
             continue;
         }
         if (w == "infinite") {
-            infinite = true;
+            time.infinite = true;
             continue;
         }
         if (!isGoKeyword(w)) {
@@ -637,7 +637,10 @@ void go(const std::vector<Word>& words) {
         }
         std::int64_t v = 0;
         const bool isTime = w == "wtime" || w == "btime";
-        const std::int64_t low = isTime ? -MAX_MILLISECONDS : w == "winc" || w == "binc" ? 0 : 1;
+        // movestogo 0 is no moves-to-go figure at all, as when it is left out.
+        const std::int64_t low = isTime                                           ? -MAX_MILLISECONDS
+                                 : w == "winc" || w == "binc" || w == "movestogo" ? 0
+                                                                                  : 1;
         const std::int64_t high = w == "depth"       ? MAX_DEPTH_LIMIT
                                   : w == "mate"      ? MAX_MATE_MOVES
                                   : w == "movestogo" ? MAX_MOVES_TO_GO
@@ -650,18 +653,19 @@ void go(const std::vector<Word>& words) {
         }
         i++;
         if (w == "wtime" || w == "btime") {
-            const int side = w == "wtime" ? WHITE : BLACK;
-            clock[side] = v;
-            hasClock[side] = true;
-        } else if (w == "winc") {
-            increment[WHITE] = v;
-        } else if (w == "binc") {
-            increment[BLACK] = v;
+            if ((w == "wtime") == (us == WHITE)) {
+                time.clock = v;
+                time.hasClock = true;
+            } else {
+                time.opponentClock = v;
+            }
+        } else if (w == "winc" || w == "binc") {
+            if ((w == "winc") == (us == WHITE)) time.increment = v;
         } else if (w == "movestogo") {
-            movesToGo = v;
+            time.movesToGo = v;
         } else if (w == "movetime") {
-            moveTime = v;
-            hasMoveTime = true;
+            time.moveTime = v;
+            time.hasMoveTime = true;
         } else if (w == "depth") {
             request.depth = int(v);
         } else if (w == "nodes") {
@@ -671,33 +675,14 @@ void go(const std::vector<Word>& words) {
         }
     }
 
-    // The time allotment of the player from the mover's clock (the move overhead kept back from it),
-    // or the fixed time per move less the overhead, whichever is shorter.
-    const int us = uciBoard.sideToMove;
-    std::int64_t limit = 0, extra = 0;
-    if (hasClock[us]) {
-        player.engineColour = us;
-        player.clocks[us] = clock[us] * 1000;
-        player.clocks[us ^ 1] = clock[us ^ 1] * 1000;
-        player.increment = increment[us] * 1000;
-        player.movesPerSession = std::uint32_t(movesToGo);
-        player.movesPlayed = 0;
-        player.fixedTimePerMove = false;
-        player.computeTimeLimits(limit, extra, &request.softTime);
-    }
-    if (hasMoveTime) {
-        const std::int64_t fixed = std::max<std::int64_t>(moveTime * 1000 - player.moveOverhead, 1);
-        if (limit == 0 || fixed < limit) {
-            limit = fixed;
-            extra = 0;
-            request.softTime = 0;
-        }
-    }
-    if (infinite) limit = extra = request.softTime = 0;
-    request.hold = infinite || ponder;
+    // The one place where UCI's clocks reach the time manager.
+    if (time.hasClock) player.engineColour = us;
+    const Allotment allotment = player.time.readUciGo(us, time);
+    request.softTime = allotment.soft;
+    request.hold = time.infinite || ponder;
     ponderSearch = ponder;
     searchAnswered = false;
-    player.startSearch(request, limit, extra);
+    player.startSearch(request, allotment.limit, allotment.extra);
 }
 
 void newGame() {

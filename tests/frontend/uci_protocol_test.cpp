@@ -582,6 +582,38 @@ TEST(UciSearch, EachLimitEndsTheSearchAndInfiniteWaitsForStop) {
     expectCleanExit(engine.process);
 }
 
+// The clock bounds the move whatever the increment (which arrives after it) and a movestogo of 0
+// (no figure at all): the search ends before the clock would run out, or long before half of it.
+TEST(UciSearch, TheClockBoundsTheMoveWhateverTheIncrementOrMovestogo) {
+    struct Case {
+        const char* go;
+        long maxMilliseconds; // the last line's time stays below this
+    };
+    const Case cases[] = {
+        {"go wtime 1000 btime 1000 winc 30000 binc 30000", 1000}, // 27 s counting the increment
+        {"go wtime 20000 btime 20000 movestogo 0", 5000},         // 10 s with movestogo 0 as 1
+    };
+    Engine engine;
+    engine.send("setoption name Move Overhead value 200\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.go);
+        const size_t from = engine.out().size();
+        engine.send(std::string("position startpos moves e2e4\n") + c.go + "\n");
+        ASSERT_NE(engine.process.waitForText("\nbestmove ", from, 8), std::string::npos)
+            << "no answer within 8 s";
+        ASSERT_EQ(
+            checkAnswers(engine.out(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", from)
+                .size(),
+            1u);
+        const std::string totals = lineStarting(engine.out(), "info nodes ", from);
+        const size_t at = totals.find(" time ");
+        ASSERT_NE(at, std::string::npos) << totals;
+        EXPECT_LT(std::stol(totals.substr(at + 6)), c.maxMilliseconds) << totals;
+    }
+    expectOnlyUciLines(engine.out());
+    expectCleanExit(engine.process);
+}
+
 // A node limit gives the same move and the same node count every time: in another process, and in
 // the same one after ucinewgame. The count is the one at the first clock poll past the limit.
 TEST(UciSearch, NodeLimitIsRepeatable) {
@@ -829,7 +861,8 @@ TEST(UciStrength, LimitedSearchesSpendTimeStopAndPonder) {
     Engine engine({"-u", "--ttsize=16", "--elo=1500"});
     engine.send("uci\n");
     ASSERT_NE(engine.process.waitForText("uciok\n"), std::string::npos);
-    EXPECT_NE(engine.out().find("\noption name UCI_LimitStrength type check default true\n"), std::string::npos);
+    EXPECT_NE(engine.out().find("\noption name UCI_LimitStrength type check default true\n"),
+              std::string::npos);
     EXPECT_NE(engine.out().find("\noption name UCI_Elo type spin default 1500 min 1320 max 2400\n"),
               std::string::npos);
 
@@ -850,8 +883,9 @@ TEST(UciStrength, LimitedSearchesSpendTimeStopAndPonder) {
     const long long budget = (long long)strengthLevel(1500).nodes;
     EXPECT_LT(nodes, 2 * budget) << "the budget at 1500 is " << budget << " nodes";
     EXPECT_GE(time, 190) << "an instant reply";
-    EXPECT_EQ(checkAnswers(engine.out(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", from).size(),
-              1u);
+    EXPECT_EQ(
+        checkAnswers(engine.out(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", from).size(),
+        1u);
 
     // A minute per move would wait some 20 s after the budget is spent: "stop" answers at once.
     from = engine.out().size();
@@ -873,8 +907,9 @@ TEST(UciStrength, LimitedSearchesSpendTimeStopAndPonder) {
     EXPECT_EQ(engine.count("\nbestmove "), 2u) << "a bestmove while pondering";
     engine.send("ponderhit\n");
     ASSERT_TRUE(engine.waitForBestmoves(3));
-    EXPECT_EQ(checkAnswers(engine.out(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", from).size(),
-              1u);
+    EXPECT_EQ(
+        checkAnswers(engine.out(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", from).size(),
+        1u);
     expectOnlyUciLines(engine.out());
     expectCleanExit(engine.process);
 }

@@ -366,6 +366,18 @@ TEST(XboardGame, MoveNowCutsALongSearchShort) {
     expectCleanExit(e);
 }
 
+// The increment arrives only after the move: with less on the clock than the increment, the move
+// comes before the clock runs out (the allotment would be 27 s were the increment counted).
+TEST(XboardGame, AMoveNearTheFlagKeepsToTheClockNotTheIncrement) {
+    Engine engine({"--ttsize=16", "--move-overhead=200"});
+    EngineProcess& e = engine.process;
+    e.send("new\nlevel 0 0 30\ntime 100\notime 100\n");
+    Game game(e);
+    game.interfaceMove("e2e4");
+    EXPECT_NE(e.waitForText("\nmove ", 0, 8), std::string::npos) << "no move within 8 s of a 1 s clock";
+    expectCleanExit(e);
+}
+
 // undo and remove take moves back on both records; with too few moves they are ignored.
 TEST(XboardGame, UndoAndRemoveTakeBackOnBothRecords) {
     {

@@ -140,8 +140,8 @@ TEST(ParallelSearch, EveryStopPathOfThePlayerParksEveryHelper) {
         // A timed move, then pondering until the opponent's move turns out to be another one.
         const int before = moves.load();
         player.ponder = true;
-        player.fixedTimePerMove = true;
-        player.timePerMove = 100000;
+        player.time.fixedTimePerMove = true;
+        player.time.timePerMove = 100000;
         player.engineColour = board.sideToMove;
         player.startMyTurn();
         ASSERT_TRUE(waitFor([&] { return moves.load() > before; }));
