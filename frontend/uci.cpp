@@ -608,7 +608,7 @@ void go(const std::vector<Word>& words) {
     // The time words as they are for the side to move and for its opponent.
     const int us = uciBoard.sideToMove;
     UciGoTime time;
-    bool ponder = false;
+    bool ponder = false, badNumber = false;
 
     for (std::size_t i = 1; i < words.size(); i++) {
         const std::string& w = words[i].text;
@@ -648,6 +648,7 @@ void go(const std::vector<Word>& words) {
                                                      : MAX_MILLISECONDS;
         if (i + 1 >= words.size() || !parseInteger(words[i + 1].text, low, high, v)) {
             note("go: " + w + " needs a number");
+            badNumber = true;
             if (i + 1 < words.size() && !isGoKeyword(words[i + 1].text)) i++;
             continue;
         }
@@ -679,6 +680,13 @@ void go(const std::vector<Word>& words) {
     if (time.hasClock) player.engineColour = us;
     const Allotment allotment = player.time.readUciGo(us, time);
     request.softTime = allotment.soft;
+    // A limit the interface meant to give may be the one that was no number: rather than search
+    // without end, a go left without any limit by a bad number answers after one iteration.
+    if (badNumber && !time.infinite && allotment.limit == 0 && request.depth == 0 && request.nodes == 0 &&
+        request.mateMoves == 0) {
+        note("go: no limit is left: searching to depth 1");
+        request.depth = 1;
+    }
     request.hold = time.infinite || ponder;
     ponderSearch = ponder;
     searchAnswered = false;

@@ -921,7 +921,7 @@ TEST(UciInput, BadInputIsReportedAndKeepsTheEngineSound) {
         std::string input;
         std::string note;      // expected in an info string; empty: no info string
         std::string fen = "";  // the position afterwards, checked by a search; empty: not checked
-        bool searches = false; // a go that searches despite the bad words
+        bool searches = false; // a go that searches despite the bad words, and answers by itself
     };
     const std::string afterE4E5 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2";
     const Case cases[] = {
@@ -945,6 +945,8 @@ TEST(UciInput, BadInputIsReportedAndKeepsTheEngineSound) {
         {"position startpos moves e2e4 e7e5", "", afterE4E5},
         {"go depth x", "go: depth needs a number", "", true},
         {"go wtime", "go: wtime needs a number", "", true},
+        {"go movetime abc", "go: no limit is left: searching to depth 1", "", true},
+        {"go movetime abc depth 3", "go: movetime needs a number", "", true},
         {"go depth 2 fast", "go: ignored 'fast'", "", true},
         {"go depth 2 searchmoves e7e5 z9z9", "searchmoves names no legal move", "", true},
         {"ponderhit", "ponderhit without a ponder search"},
@@ -964,8 +966,10 @@ TEST(UciInput, BadInputIsReportedAndKeepsTheEngineSound) {
         engine.send(c.input + "\n");
         ASSERT_TRUE(engine.sync());
         if (c.searches) {
-            engine.send("stop\n"); // a go without a limit searches until told to stop
-            ASSERT_TRUE(engine.waitForBestmoves(++bestmoves)) << "a go with bad words still searches";
+            // A bad number leaves no endless search behind: the answer comes without a stop.
+            ASSERT_NE(engine.process.waitForText("\nbestmove ", from, 20), std::string::npos)
+                << "a go with bad words searches without end";
+            bestmoves++;
         }
         EXPECT_EQ(engine.count("\nbestmove "), bestmoves);
         const std::string answer = engine.out().substr(from);
