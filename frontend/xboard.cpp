@@ -37,6 +37,11 @@ constexpr std::int64_t MAX_TIME_UNITS = 1000000000;
 constexpr std::int64_t MAX_CENTISECONDS = std::int64_t(1) << 40;
 constexpr int MAX_DEPTH_LIMIT = 1000;
 
+// A setboard was refused: the engine's position is not the interface's, so until the next "new" or
+// setboard it makes no move of its own and answers every move with "Illegal move", as the protocol
+// asks of an engine that was sent a position it cannot play.
+bool positionRefused = false;
+
 // ---- Reading input ----
 
 bool readWord(std::string& word) { return static_cast<bool>(std::cin >> word); }
@@ -88,6 +93,7 @@ void setInterfacePosition(const char* fen) {
 
 // The new-game reset: start position on both records, Black for the engine, playing state.
 void newGame() {
+    positionRefused = false;
     player.time.restartClocks();
     player.setPosition(START_FEN);
     player.engineColour = BLACK;
@@ -145,6 +151,10 @@ void waitWhileThinkingOnOwnMove() {
 }
 
 void handleMove(const std::string& text) {
+    if (positionRefused) {
+        writeOutput("Illegal move: " + text + "\n");
+        return;
+    }
     waitWhileThinkingOnOwnMove(); // sendMove writes xboard_board in that state
     Move move;
     {
@@ -222,6 +232,7 @@ bool hasPrefix(const std::string& text, const std::string& prefix) {
 // After a stop for a change of tables or threads: the analysis, or the own-move search that ran
 // (state `before`), starts again; a stopped ponder search is simply dropped.
 void resumeThinking(int before) {
+    if (positionRefused) return;
     if (xboard_state == XBOARD_STATE_ANALYZING)
         player.startAnalyzing();
     else if (before == STATE_THINKING)
@@ -331,12 +342,18 @@ bool readTimeCommand(const std::string& word) {
 void setBoard() {
     const std::string fen = readRestOfLine();
     player.forceStopThinking();
-    if (player.setPosition(fen.c_str())) setInterfacePosition(fen.c_str());
+    positionRefused = !player.setPosition(fen.c_str());
+    if (positionRefused) {
+        writeOutput("\ntellusererror Illegal position\n");
+        return;
+    }
+    setInterfacePosition(fen.c_str());
     if (xboard_state == XBOARD_STATE_ANALYZING) player.startAnalyzing();
 }
 
 void newCommand() {
     player.forceStopThinking();
+    positionRefused = false;
     if (xboard_state == XBOARD_STATE_ANALYZING) {
         player.time.restartClocks();
         player.setPosition(START_FEN);
@@ -359,6 +376,7 @@ bool isMoveText(const std::string& word) {
 
 void xboardProtocolUndo() {
     player.forceStopThinking();
+    if (positionRefused) return; // the moves on record belong to the position before the refused one
     bool available;
     {
         std::lock_guard<std::mutex> lock(outputMutex);
@@ -406,7 +424,7 @@ void xboardProtocol() {
         } else if (word == "analyze") {
             player.forceStopThinking();
             xboard_state = XBOARD_STATE_ANALYZING;
-            player.startAnalyzing();
+            if (!positionRefused) player.startAnalyzing();
         } else if (word == "exit") {
             player.forceStopThinking();
             xboard_state = XBOARD_STATE_FORCE;
@@ -415,7 +433,7 @@ void xboardProtocol() {
             player.forceStopThinking();
             xboard_state = XBOARD_STATE_PLAYING;
             player.engineColour = board.sideToMove;
-            player.startMyTurn();
+            if (!positionRefused) player.startMyTurn();
         } else if (readTimeCommand(word)) {
             // read into the time manager
         } else if (word == "cores") {
