@@ -240,9 +240,9 @@ void sendInfo(const ThinkingLine& t) {
 
 void sendBestMove(Move best, Move reply) {
     searchAnswered = true;
-    // The totals of the whole search, which may have gone on after the last line (a node limit
-    // stops it at a clock poll, not at a report).
-    const unsigned long long total = searcher.nodes + searcher.quiescenceNodes;
+    // The totals of the whole search, the helper threads' included, which may have gone on after the
+    // last line (a node limit stops it at a clock poll, not at a report).
+    const unsigned long long total = searcher.nodes + searcher.quiescenceNodes + searcher.helperNodes;
     const unsigned long long timeUs =
         (unsigned long long)std::max<std::int64_t>((Searcher::now() - searcher.startTime) / 1000, 0);
     send("info nodes " + std::to_string(total) + " nps " +

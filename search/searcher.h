@@ -297,6 +297,8 @@ class Searcher {
     // search is timed.
     void iterativeDeepening(const SearchReport& report);
     void reportRoot(int depth, int line, int bound, ThinkingCallback report);
+    // The main nodes of a report: this thread's and everything the running helpers have counted.
+    std::uint64_t reportedNodes() const;
     void iterate(const SearchReport& report);
     // True when the soft limit forbids another iteration after one whose best move has stayed the
     // same for stableIterations iterations and took bestMoveNodes of iterationNodes.

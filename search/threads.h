@@ -35,7 +35,7 @@ class SearchThreads {
     // gives their nodes (main and quiescence).
     void start(const Searcher& owner, int maxDepth);
     std::uint64_t stop();
-    // Nodes the running helpers have counted so far (read while they search).
+    // Nodes the running helpers have counted so far (read while they search); 0 between searches.
     std::uint64_t runningNodes() const;
     // True when no helper is searching.
     bool idle();

@@ -614,6 +614,34 @@ TEST(UciSearch, TheClockBoundsTheMoveWhateverTheIncrementOrMovestogo) {
     expectCleanExit(engine.process);
 }
 
+// With several threads every node count counts them all: the counts of the info lines, the last
+// one's included, never fall (a line at the end of a depth counted the main thread alone, and so did
+// the last line).
+TEST(UciSearch, NodeCountsOfSeveralThreadsNeverFall) {
+    Engine engine;
+    engine.send("setoption name Threads value 4\n");
+    for (const char* position : {"position startpos", "position startpos moves e2e4 c7c5 g1f3 d7d6"}) {
+        SCOPED_TRACE(position);
+        const size_t from = engine.out().size();
+        const size_t before = engine.count("\nbestmove ");
+        engine.send(std::string(position) + "\ngo depth 11\n");
+        ASSERT_TRUE(engine.waitForBestmoves(before + 1));
+        unsigned long long last = 0;
+        int lines = 0;
+        for (const std::string& line : xboardtest::splitLines(engine.out().substr(from))) {
+            const std::vector<std::string> w = words(line);
+            const auto at = std::find(w.begin(), w.end(), "nodes");
+            if (w.empty() || w[0] != "info" || at == w.end() || at + 1 == w.end()) continue;
+            const unsigned long long nodes = std::stoull(*(at + 1));
+            EXPECT_GE(nodes, last) << "a count that fell: " << line;
+            last = nodes;
+            lines++;
+        }
+        EXPECT_GT(lines, 11);
+    }
+    expectCleanExit(engine.process);
+}
+
 // A node limit gives the same move and the same node count every time: in another process, and in
 // the same one after ucinewgame. The count is the one at the first clock poll past the limit.
 TEST(UciSearch, NodeLimitIsRepeatable) {
