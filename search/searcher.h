@@ -284,6 +284,7 @@ class Searcher {
     // table had no answer for at depth 0 (search() comes here straight from its own probe).
     int quiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cutNode);
     void allocateRows();
+    void releaseRows();
     void notePvRows();
     bool probeTablebaseInSearch(int* score);
     // The steps of prepare and run (root.cpp).

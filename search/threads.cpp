@@ -45,12 +45,25 @@ void SearchThreads::joinAll() {
 
 bool SearchThreads::setThreads(int count) {
     count = std::clamp(count, 1, MAX_SEARCH_THREADS);
-    if (count == threads()) return true;
+    const int old = threads();
+    if (count == old) return true;
+    if (makeHelpers(count)) return true;
+    // Memory or threads ran out. Helpers up to the very limit would leave the program nothing for
+    // the thinking thread and the next allocations: the old count is made again, which fitted.
+    makeHelpers(old);
+    return false;
+}
+
+bool SearchThreads::makeHelpers(int count) {
     joinAll();
     for (int k = 1; k < count; k++) {
-        // Memory and threads may run out: what was made is kept and the caller is told.
-        std::unique_ptr<Helper> h(new (std::nothrow) Helper);
-        if (!h) return false;
+        // A helper's searcher and evaluator report memory they cannot have as the allocation does.
+        std::unique_ptr<Helper> h;
+        try {
+            h.reset(new Helper);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
         h->index = k;
         std::uint64_t seen;
         {

@@ -25,8 +25,8 @@ class SearchThreads {
     SearchThreads& operator=(const SearchThreads&) = delete;
 
     // Search threads in all, the owner's included (clamped to 1..MAX_SEARCH_THREADS). Never while a
-    // search runs. False when memory or threads for all of them cannot be had: the helpers made so
-    // far are kept (threads() tells how many).
+    // search runs. False when memory or threads for all of them cannot be had: the count stays what
+    // it was (threads() tells how many; fewer only if even those cannot be had again).
     bool setThreads(int count);
     int threads() const { return int(helpers.size()) + 1; }
 
@@ -54,4 +54,7 @@ class SearchThreads {
 
     void run(Helper& helper, std::uint64_t seen);
     void joinAll();
+    // Ends the helpers there are and makes count - 1 new ones; false, with those made so far, when
+    // memory or a thread cannot be had.
+    bool makeHelpers(int count);
 };
