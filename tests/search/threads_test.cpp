@@ -21,6 +21,7 @@
 #include "search/player.h"
 #include "search/search_test_fixture.h"
 #include "search/threads.h"
+#include "support/address_limit.h"
 #include "support/legal_moves.h"
 
 namespace {
@@ -167,15 +168,7 @@ TEST(ParallelSearch, EveryStopPathOfThePlayerParksEveryHelper) {
 // process; not under the sanitizers, whose allocators reserve large ranges of their own, nor under
 // an emulator, which reserves the address space itself.
 TEST(ParallelSearch, ThreadsThatCannotBeHadLeaveTheOldCount) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "address-space limits do not mix with sanitizer allocators";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-    GTEST_SKIP() << "address-space limits do not mix with sanitizer allocators";
-#endif
-#endif
-    if (std::getenv("MORVAKIN_EMULATOR") && *std::getenv("MORVAKIN_EMULATOR"))
-        GTEST_SKIP() << "an emulator reserves the address space itself, so the limit does not bind";
+    if (const char* why = addressLimitUnavailable()) GTEST_SKIP() << why;
     std::uint64_t heldKiB = 0;
     std::ifstream status("/proc/self/status");
     for (std::string word; status >> word;)
