@@ -220,7 +220,20 @@ std::string pvText(const Move* pv) {
     return text;
 }
 
+// The single line's last report of the running search beyond its counters (depth, score, bound and
+// variation): the end of a depth reports its line again, which is worth a line only when something
+// beyond the counters changed. Several lines are sent whole at every depth's end, as interfaces
+// expect them. Written by the thinking thread; cleared by go while no search runs.
+std::string lastLineShown;
+
 void sendInfo(const ThinkingLine& t) {
+    const std::string moves = pvText(t.pv);
+    if (t.line == 0) {
+        const std::string shownPart =
+            std::to_string(t.depth) + ' ' + std::to_string(t.score) + ' ' + std::to_string(t.bound) + moves;
+        if (shownPart == lastLineShown) return;
+        lastLineShown = shownPart;
+    }
     const unsigned long long total = t.nodes + searcher.quiescenceNodes;
     const unsigned long long timeUs = t.timeMicroseconds;
     const unsigned long long nps = timeUs > 0 ? total * 1000000 / timeUs : 0;
@@ -233,7 +246,6 @@ void sendInfo(const ThinkingLine& t) {
     line += " nodes " + std::to_string(total) + " nps " + std::to_string(nps) + " time " +
             std::to_string(timeUs / 1000) + " hashfull " + std::to_string(searcher.hashFullPermille());
     if (showExtra) line += " tbhits " + std::to_string(t.tablebaseHits);
-    const std::string moves = pvText(t.pv);
     if (!moves.empty()) line += " pv" + moves;
     send(line);
 }
@@ -690,6 +702,7 @@ void go(const std::vector<Word>& words) {
     request.hold = time.infinite || ponder;
     ponderSearch = ponder;
     searchAnswered = false;
+    lastLineShown.clear();
     player.startSearch(request, allotment.limit, allotment.extra);
 }
 

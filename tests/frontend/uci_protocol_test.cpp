@@ -642,6 +642,40 @@ TEST(UciSearch, NodeCountsOfSeveralThreadsNeverFall) {
     expectCleanExit(engine.process);
 }
 
+// A depth's line comes again at the depth's end only when something beyond the counters changed:
+// no two lines in a row show the same depth, score and variation, and every depth still has one.
+TEST(UciSearch, ADepthsLineComesAgainOnlyWhenSomethingBeyondTheCountersChanged) {
+    Engine engine;
+    for (const char* position : {"position startpos", "position startpos moves e2e4 e7e5 g1f3 b8c6"}) {
+        SCOPED_TRACE(position);
+        const size_t from = engine.out().size();
+        const size_t before = engine.count("\nbestmove ");
+        engine.send(std::string(position) + "\ngo depth 8\n");
+        ASSERT_TRUE(engine.waitForBestmoves(before + 1));
+        std::string previous;
+        std::vector<bool> depthSeen(9, false);
+        for (const std::string& line : xboardtest::splitLines(engine.out().substr(from))) {
+            if (line.rfind("info depth ", 0) != 0) continue;
+            // The line without its counters.
+            const std::vector<std::string> w = words(line);
+            std::string shown;
+            for (size_t k = 0; k < w.size(); k++) {
+                if (w[k] == "nodes" || w[k] == "nps" || w[k] == "time" || w[k] == "hashfull")
+                    k++;
+                else
+                    shown += w[k] + ' ';
+            }
+            EXPECT_NE(shown, previous) << "the same line again: " << line;
+            previous = shown;
+            const int depth = std::stoi(w[2]);
+            if (depth >= 1 && depth <= 8) depthSeen[size_t(depth)] = true;
+        }
+        for (int d = 1; d <= 8; d++)
+            EXPECT_TRUE(depthSeen[size_t(d)]) << "no line of depth " << d;
+    }
+    expectCleanExit(engine.process);
+}
+
 // A node limit gives the same move and the same node count every time: in another process, and in
 // the same one after ucinewgame. The count is the one at the first clock poll past the limit.
 TEST(UciSearch, NodeLimitIsRepeatable) {
