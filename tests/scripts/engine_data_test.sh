@@ -52,5 +52,24 @@ for words in "--elo abc" "--elo=1319" "--elo 2401" "--ttsize=8 --elo" "--elo=" "
         failures=$((failures + 1))
     fi
 done
+# So does a profile the engine does not know; --help shows the usage and starts nothing.
+for words in "--profile bogus" "--profile=bogus" "--profile=" "--ttsize=8 --profile" "--profile=Strong"; do
+    # shellcheck disable=SC2086
+    if message="$(MORVAKIN_ENGINE=/nonexistent "$here/scripts/play.sh" $words 2>&1)"; then
+        echo "FAIL: play.sh $words was accepted" >&2
+        failures=$((failures + 1))
+    elif [[ $message != "play: --profile needs one of: design strong"* ]]; then
+        echo "FAIL: play.sh $words: $message" >&2
+        failures=$((failures + 1))
+    fi
+done
+for words in "--help" "--elo 1500 -h"; do
+    # shellcheck disable=SC2086
+    if ! message="$(MORVAKIN_ENGINE=/nonexistent "$here/scripts/play.sh" $words 2>&1)" ||
+        [[ $message != "A game against Morvakin in the xboard GUI"*"scripts/play.sh --demo FOLDER"* ]]; then
+        echo "FAIL: play.sh $words: $message" >&2
+        failures=$((failures + 1))
+    fi
+done
 [ $failures -eq 0 ] || exit 1
 echo "engine data: all cases passed"
