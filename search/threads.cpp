@@ -119,7 +119,7 @@ std::uint64_t SearchThreads::stop() {
 
 std::uint64_t SearchThreads::runningNodes() const {
     std::uint64_t total = 0;
-    if (!active) return 0; // the counts are of a search that has ended
+    if (!active.load(std::memory_order_relaxed)) return 0; // the counts are of a search that has ended
     for (auto& h : helpers)
         total += h->searcher.publishedNodes.load(std::memory_order_relaxed);
     return total;

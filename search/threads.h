@@ -5,6 +5,7 @@
 // the owner's iterative deepening starts them and stops them again on every way it ends.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -49,7 +50,8 @@ class SearchThreads {
     int running = 0;              // helpers between their start and their parking
     bool stopping = false;
     bool quitting = false;
-    bool active = false; // started and not yet stopped (owner's thread only)
+    // Started and not yet stopped: written by the owner's thread, read by runningNodes anywhere.
+    std::atomic<bool> active{false};
     int depthLimit = 0;
 
     void run(Helper& helper, std::uint64_t seen);

@@ -54,8 +54,8 @@ class TimeManager {
     void setFixedTime(std::int64_t microseconds);
     // A new game: no move played yet, both clocks at the base time.
     void restartClocks();
-    // A move of `colour` that took `elapsed` microseconds (overhead included) went out: its clock is
-    // charged and gets the increment, and the base time when a session ends with it.
+    // A move of `colour` that took `elapsed` microseconds went out: its clock is charged that and the
+    // move overhead, gets the increment, and gets the base time when the move ends a session.
     void chargeMove(int colour, std::int64_t elapsed);
 
     // UCI: the clocks of a "go" for the mover `side`, read in as the control of this one move, and
