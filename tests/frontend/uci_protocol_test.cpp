@@ -54,6 +54,15 @@ struct Engine {
     bool waitForBestmoves(size_t n) {
         return process.waitFor([&](const std::string&) { return count("\nbestmove ") >= n; });
     }
+
+    // Sends a position and a go, and gives the lines of the output up to the bestmove that answers.
+    std::vector<std::string> answerTo(const std::string& position, const std::string& go) {
+        const size_t from = out().size();
+        const size_t before = count("\nbestmove ");
+        send(position + "\n" + go + "\n");
+        EXPECT_TRUE(waitForBestmoves(before + 1));
+        return xboardtest::splitLines(out().substr(from));
+    }
 };
 
 void expectCleanExit(EngineProcess& e, bool sendQuit = true) {
@@ -622,13 +631,9 @@ TEST(UciSearch, NodeCountsOfSeveralThreadsNeverFall) {
     engine.send("setoption name Threads value 4\n");
     for (const char* position : {"position startpos", "position startpos moves e2e4 c7c5 g1f3 d7d6"}) {
         SCOPED_TRACE(position);
-        const size_t from = engine.out().size();
-        const size_t before = engine.count("\nbestmove ");
-        engine.send(std::string(position) + "\ngo depth 11\n");
-        ASSERT_TRUE(engine.waitForBestmoves(before + 1));
         unsigned long long last = 0;
         int lines = 0;
-        for (const std::string& line : xboardtest::splitLines(engine.out().substr(from))) {
+        for (const std::string& line : engine.answerTo(position, "go depth 11")) {
             const std::vector<std::string> w = words(line);
             const auto at = std::find(w.begin(), w.end(), "nodes");
             if (w.empty() || w[0] != "info" || at == w.end() || at + 1 == w.end()) continue;
@@ -648,13 +653,9 @@ TEST(UciSearch, ADepthsLineComesAgainOnlyWhenSomethingBeyondTheCountersChanged) 
     Engine engine;
     for (const char* position : {"position startpos", "position startpos moves e2e4 e7e5 g1f3 b8c6"}) {
         SCOPED_TRACE(position);
-        const size_t from = engine.out().size();
-        const size_t before = engine.count("\nbestmove ");
-        engine.send(std::string(position) + "\ngo depth 8\n");
-        ASSERT_TRUE(engine.waitForBestmoves(before + 1));
         std::string previous;
         std::vector<bool> depthSeen(9, false);
-        for (const std::string& line : xboardtest::splitLines(engine.out().substr(from))) {
+        for (const std::string& line : engine.answerTo(position, "go depth 8")) {
             if (line.rfind("info depth ", 0) != 0) continue;
             // The line without its counters.
             const std::vector<std::string> w = words(line);
