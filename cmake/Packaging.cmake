@@ -35,9 +35,9 @@ set(CPACK_PACKAGE_NAME morvakin)
 set(CPACK_PACKAGE_VERSION ${MORVAKIN_VERSION})
 set(CPACK_PACKAGE_VENDOR "Morvakin developers")
 set(CPACK_PACKAGE_CONTACT "Morvakin developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "chess engine for xboard and WinBoard")
-set(CPACK_PACKAGE_DESCRIPTION "Morvakin plays chess through the xboard protocol (CECP v2) with a \
-Polyglot opening book and Gaviota endgame tablebases, and has a development console.")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "chess engine for xboard, WinBoard and UCI interfaces")
+set(CPACK_PACKAGE_DESCRIPTION "Morvakin plays chess through the xboard protocol (CECP v2) or the Universal \
+Chess Interface (UCI) with a Polyglot opening book and Gaviota endgame tablebases, and has a development console.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/COPYING)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)

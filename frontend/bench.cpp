@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr unsigned long BENCH_HASH_BYTES = 16ul << 20;
+// The table by its number of entries, not its bytes: an entry takes 24 bytes on Windows and 16
+// elsewhere, and every program must search the same tree to give the same counts.
+constexpr unsigned long BENCH_HASH_ENTRIES = 1ul << 20;
 
 constexpr const char* BENCH_POSITIONS[] = {
     // Openings
@@ -66,7 +68,7 @@ BenchResult runBench(int depth, int threads, std::FILE* perPosition) {
     // Declared before the searcher, so that the helpers are parked and joined after it is gone.
     SearchThreads helpers;
     Searcher searcher(&board, &evaluator, nullptr, nullptr, false); // with the table made here
-    if (!searcher.resizeHashTable(BENCH_HASH_BYTES, true)) return result;
+    if (!searcher.resizeHashTable(BENCH_HASH_ENTRIES * sizeof(HashEntry), true)) return result;
     searcher.helpers = &helpers;
     if (!helpers.setThreads(threads)) return result;
 

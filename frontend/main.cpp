@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     openingbook.open(openingBookPath); // also when it is the default: the stream starts afresh
     searcher.helpers = &searchThreads;
     player.strength = &strength;
-    player.moveOverhead = std::int64_t(moveOverheadMs) * 1000;
+    player.time.moveOverhead = std::int64_t(moveOverheadMs) * 1000;
     if (!searchThreads.setThreads(searchThreadCount))
         std::cerr << "Could only start " << searchThreads.threads() << " search threads.\n";
 

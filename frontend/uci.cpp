@@ -220,7 +220,20 @@ std::string pvText(const Move* pv) {
     return text;
 }
 
+// The single line's last report of the running search beyond its counters (depth, score, bound and
+// variation): the end of a depth reports its line again, which is worth a line only when something
+// beyond the counters changed. Several lines are sent whole at every depth's end, as interfaces
+// expect them. Written by the thinking thread; cleared by go while no search runs.
+std::string lastLineShown;
+
 void sendInfo(const ThinkingLine& t) {
+    const std::string moves = pvText(t.pv);
+    if (t.line == 0) {
+        const std::string shownPart =
+            std::to_string(t.depth) + ' ' + std::to_string(t.score) + ' ' + std::to_string(t.bound) + moves;
+        if (shownPart == lastLineShown) return;
+        lastLineShown = shownPart;
+    }
     const unsigned long long total = t.nodes + searcher.quiescenceNodes;
     const unsigned long long timeUs = t.timeMicroseconds;
     const unsigned long long nps = timeUs > 0 ? total * 1000000 / timeUs : 0;
@@ -233,16 +246,15 @@ void sendInfo(const ThinkingLine& t) {
     line += " nodes " + std::to_string(total) + " nps " + std::to_string(nps) + " time " +
             std::to_string(timeUs / 1000) + " hashfull " + std::to_string(searcher.hashFullPermille());
     if (showExtra) line += " tbhits " + std::to_string(t.tablebaseHits);
-    const std::string moves = pvText(t.pv);
     if (!moves.empty()) line += " pv" + moves;
     send(line);
 }
 
 void sendBestMove(Move best, Move reply) {
     searchAnswered = true;
-    // The totals of the whole search, which may have gone on after the last line (a node limit
-    // stops it at a clock poll, not at a report).
-    const unsigned long long total = searcher.nodes + searcher.quiescenceNodes;
+    // The totals of the whole search, the helper threads' included, which may have gone on after the
+    // last line (a node limit stops it at a clock poll, not at a report).
+    const unsigned long long total = searcher.nodes + searcher.quiescenceNodes + searcher.helperNodes;
     const unsigned long long timeUs =
         (unsigned long long)std::max<std::int64_t>((Searcher::now() - searcher.startTime) / 1000, 0);
     send("info nodes " + std::to_string(total) + " nps " +
@@ -376,8 +388,8 @@ const UciOption OPTIONS[] = {
      setTablebaseCache},
     {"PawnHash", SPIN, 0, TABLE_MAX_MIB, pawnHashMiB, setPawnHash},
     {"Move Overhead", SPIN, 0, MAX_MOVE_OVERHEAD_MS,
-     [] { return std::to_string(player.moveOverhead / 1000); },
-     [](std::int64_t ms, const std::string&) { player.moveOverhead = ms * 1000; }},
+     [] { return std::to_string(player.time.moveOverhead / 1000); },
+     [](std::int64_t ms, const std::string&) { player.time.moveOverhead = ms * 1000; }},
     {"Output selective depth and tablebase hits", CHECK, 0, 1, [] { return checkText(showExtra); },
      [](std::int64_t on, const std::string&) { showExtra = on != 0; }},
     {"Threads", SPIN, 1, MAX_SEARCH_THREADS, [] { return std::to_string(searchThreads.threads()); },
@@ -605,10 +617,10 @@ void go(const std::vector<Word>& words) {
     }
     SearchRequest request;
     request.useBook = ownBook && !chess960;
-    std::int64_t clock[2] = {0, 0}, increment[2] = {0, 0};
-    bool hasClock[2] = {false, false};
-    std::int64_t movesToGo = 0, moveTime = 0;
-    bool hasMoveTime = false, infinite = false, ponder = false;
+    // The time words as they are for the side to move and for its opponent.
+    const int us = uciBoard.sideToMove;
+    UciGoTime time;
+    bool ponder = false, badNumber = false;
 
     for (std::size_t i = 1; i < words.size(); i++) {
         const std::string& w = words[i].text;
@@ -628,7 +640,7 @@ void go(const std::vector<Word>& words) {
             continue;
         }
         if (w == "infinite") {
-            infinite = true;
+            time.infinite = true;
             continue;
         }
         if (!isGoKeyword(w)) {
@@ -637,7 +649,10 @@ void go(const std::vector<Word>& words) {
         }
         std::int64_t v = 0;
         const bool isTime = w == "wtime" || w == "btime";
-        const std::int64_t low = isTime ? -MAX_MILLISECONDS : w == "winc" || w == "binc" ? 0 : 1;
+        // movestogo 0 is no moves-to-go figure at all, as when it is left out.
+        const std::int64_t low = isTime                                           ? -MAX_MILLISECONDS
+                                 : w == "winc" || w == "binc" || w == "movestogo" ? 0
+                                                                                  : 1;
         const std::int64_t high = w == "depth"       ? MAX_DEPTH_LIMIT
                                   : w == "mate"      ? MAX_MATE_MOVES
                                   : w == "movestogo" ? MAX_MOVES_TO_GO
@@ -645,23 +660,25 @@ void go(const std::vector<Word>& words) {
                                                      : MAX_MILLISECONDS;
         if (i + 1 >= words.size() || !parseInteger(words[i + 1].text, low, high, v)) {
             note("go: " + w + " needs a number");
+            badNumber = true;
             if (i + 1 < words.size() && !isGoKeyword(words[i + 1].text)) i++;
             continue;
         }
         i++;
         if (w == "wtime" || w == "btime") {
-            const int side = w == "wtime" ? WHITE : BLACK;
-            clock[side] = v;
-            hasClock[side] = true;
-        } else if (w == "winc") {
-            increment[WHITE] = v;
-        } else if (w == "binc") {
-            increment[BLACK] = v;
+            if ((w == "wtime") == (us == WHITE)) {
+                time.clock = v;
+                time.hasClock = true;
+            } else {
+                time.opponentClock = v;
+            }
+        } else if (w == "winc" || w == "binc") {
+            if ((w == "winc") == (us == WHITE)) time.increment = v;
         } else if (w == "movestogo") {
-            movesToGo = v;
+            time.movesToGo = v;
         } else if (w == "movetime") {
-            moveTime = v;
-            hasMoveTime = true;
+            time.moveTime = v;
+            time.hasMoveTime = true;
         } else if (w == "depth") {
             request.depth = int(v);
         } else if (w == "nodes") {
@@ -671,33 +688,22 @@ void go(const std::vector<Word>& words) {
         }
     }
 
-    // The time allotment of the player from the mover's clock (the move overhead kept back from it),
-    // or the fixed time per move less the overhead, whichever is shorter.
-    const int us = uciBoard.sideToMove;
-    std::int64_t limit = 0, extra = 0;
-    if (hasClock[us]) {
-        player.engineColour = us;
-        player.clocks[us] = clock[us] * 1000;
-        player.clocks[us ^ 1] = clock[us ^ 1] * 1000;
-        player.increment = increment[us] * 1000;
-        player.movesPerSession = std::uint32_t(movesToGo);
-        player.movesPlayed = 0;
-        player.fixedTimePerMove = false;
-        player.computeTimeLimits(limit, extra, &request.softTime);
+    // The one place where UCI's clocks reach the time manager.
+    if (time.hasClock) player.engineColour = us;
+    const Allotment allotment = player.time.readUciGo(us, time);
+    request.softTime = allotment.soft;
+    // A limit the interface meant to give may be the one that was no number: rather than search
+    // without end, a go left without any limit by a bad number answers after one iteration.
+    if (badNumber && !time.infinite && allotment.limit == 0 && request.depth == 0 && request.nodes == 0 &&
+        request.mateMoves == 0) {
+        note("go: no limit is left: searching to depth 1");
+        request.depth = 1;
     }
-    if (hasMoveTime) {
-        const std::int64_t fixed = std::max<std::int64_t>(moveTime * 1000 - player.moveOverhead, 1);
-        if (limit == 0 || fixed < limit) {
-            limit = fixed;
-            extra = 0;
-            request.softTime = 0;
-        }
-    }
-    if (infinite) limit = extra = request.softTime = 0;
-    request.hold = infinite || ponder;
+    request.hold = time.infinite || ponder;
     ponderSearch = ponder;
     searchAnswered = false;
-    player.startSearch(request, limit, extra);
+    lastLineShown.clear();
+    player.startSearch(request, allotment.limit, allotment.extra);
 }
 
 void newGame() {

@@ -37,6 +37,11 @@ constexpr std::int64_t MAX_TIME_UNITS = 1000000000;
 constexpr std::int64_t MAX_CENTISECONDS = std::int64_t(1) << 40;
 constexpr int MAX_DEPTH_LIMIT = 1000;
 
+// A setboard was refused: the engine's position is not the interface's, so until the next "new" or
+// setboard it makes no move of its own and answers every move with "Illegal move", as the protocol
+// asks of an engine that was sent a position it cannot play.
+bool positionRefused = false;
+
 // ---- Reading input ----
 
 bool readWord(std::string& word) { return static_cast<bool>(std::cin >> word); }
@@ -88,9 +93,8 @@ void setInterfacePosition(const char* fen) {
 
 // The new-game reset: start position on both records, Black for the engine, playing state.
 void newGame() {
-    player.movesPlayed = 0;
-    player.clocks[0] = player.baseTime.load();
-    player.clocks[1] = player.baseTime.load();
+    positionRefused = false;
+    player.time.restartClocks();
     player.setPosition(START_FEN);
     player.engineColour = BLACK;
     xboard_state = XBOARD_STATE_PLAYING;
@@ -147,6 +151,10 @@ void waitWhileThinkingOnOwnMove() {
 }
 
 void handleMove(const std::string& text) {
+    if (positionRefused) {
+        writeOutput("Illegal move: " + text + "\n");
+        return;
+    }
     waitWhileThinkingOnOwnMove(); // sendMove writes xboard_board in that state
     Move move;
     {
@@ -221,6 +229,16 @@ bool hasPrefix(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// After a stop for a change of tables or threads: the analysis, or the own-move search that ran
+// (state `before`), starts again; a stopped ponder search is simply dropped.
+void resumeThinking(int before) {
+    if (positionRefused) return;
+    if (xboard_state == XBOARD_STATE_ANALYZING)
+        player.startAnalyzing();
+    else if (before == STATE_THINKING)
+        player.startMyTurn();
+}
+
 void setOption(const std::string& text) {
     static const std::string TT_SIZE = "Transposition table size in MiB=";
     static const std::string PAWN_SIZE = "Pawn table size in MiB=";
@@ -264,10 +282,7 @@ void setOption(const std::string& text) {
     if (hasPrefix(text, TB_PATH)) tb.setPath(text.substr(TB_PATH.size()));
     if (hasPrefix(text, BOOK)) openingbook.open(text.substr(BOOK.size()));
 
-    if (xboard_state == XBOARD_STATE_ANALYZING)
-        player.startAnalyzing();
-    else if (before == STATE_THINKING)
-        player.startMyTurn();
+    resumeThinking(before);
 }
 
 // "cores N": the search threads in all. The helpers are made anew while no search runs; what was
@@ -276,18 +291,15 @@ void setCores(int count) {
     const int before = player.state.load();
     player.forceStopThinking();
     searchThreads.setThreads(count);
-    if (xboard_state == XBOARD_STATE_ANALYZING)
-        player.startAnalyzing();
-    else if (before == STATE_THINKING)
-        player.startMyTurn();
+    resumeThinking(before);
 }
 
-void setLevel() {
+// "level MPS BASE INC": its words are consumed even when they are no numbers.
+void readLevel() {
     std::string mpsWord, baseWord, incWord;
     if (!readWord(mpsWord) || !readWord(baseWord) || !readWord(incWord)) return;
     std::int64_t mps = 0;
     if (!parseInteger(mpsWord, mps)) return;
-    player.movesPerSession = std::uint32_t(clampValue(mps, 0, std::numeric_limits<std::uint32_t>::max()));
 
     std::int64_t minutes = 0, seconds = 0;
     const std::size_t colon = baseWord.find(':');
@@ -295,33 +307,55 @@ void setLevel() {
     if (colon != std::string::npos && !parseInteger(baseWord.substr(colon + 1), seconds)) seconds = 0;
     minutes = clampValue(minutes, 0, MAX_TIME_UNITS);
     seconds = clampValue(seconds, 0, MAX_TIME_UNITS);
-    player.baseTime = minutes * MICROSECONDS_PER_MINUTE + seconds * MICROSECONDS_PER_SECOND;
 
     char* end = nullptr;
     double increment = std::strtod(incWord.c_str(), &end);
     if (end == incWord.c_str() || !(increment >= 0)) increment = 0; // no number, negative or NaN
     if (increment > double(MAX_TIME_UNITS)) increment = double(MAX_TIME_UNITS);
-    player.increment = std::int64_t(increment * double(MICROSECONDS_PER_SECOND));
 
-    player.movesPlayed = 0;
-    player.fixedTimePerMove = false;
-    player.clocks[0] = player.baseTime.load();
-    player.clocks[1] = player.baseTime.load();
+    player.time.setLevel(std::uint32_t(clampValue(mps, 0, std::numeric_limits<std::uint32_t>::max())),
+                         minutes * MICROSECONDS_PER_MINUTE + seconds * MICROSECONDS_PER_SECOND,
+                         std::int64_t(increment * double(MICROSECONDS_PER_SECOND)));
+}
+
+// The one place where xboard's time commands reach the time manager: "level", "st", "time" and
+// "otime" (the clocks in centiseconds, by the engine's colour). False for any other word.
+bool readTimeCommand(const std::string& word) {
+    std::int64_t n = 0;
+    TimeManager& time = player.time;
+    if (word == "level") {
+        readLevel();
+    } else if (word == "st") {
+        if (readInteger(n, 0, MAX_TIME_UNITS)) time.setFixedTime(n * MICROSECONDS_PER_SECOND);
+    } else if (word == "time") {
+        if (readInteger(n, -MAX_CENTISECONDS, MAX_CENTISECONDS))
+            time.clocks[player.engineColour & 1] = n * 10000;
+    } else if (word == "otime") {
+        if (readInteger(n, -MAX_CENTISECONDS, MAX_CENTISECONDS))
+            time.clocks[(player.engineColour & 1) ^ 1] = n * 10000;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void setBoard() {
     const std::string fen = readRestOfLine();
     player.forceStopThinking();
-    if (player.setPosition(fen.c_str())) setInterfacePosition(fen.c_str());
+    positionRefused = !player.setPosition(fen.c_str());
+    if (positionRefused) {
+        writeOutput("\ntellusererror Illegal position\n");
+        return;
+    }
+    setInterfacePosition(fen.c_str());
     if (xboard_state == XBOARD_STATE_ANALYZING) player.startAnalyzing();
 }
 
 void newCommand() {
     player.forceStopThinking();
+    positionRefused = false;
     if (xboard_state == XBOARD_STATE_ANALYZING) {
-        player.movesPlayed = 0;
-        player.clocks[0] = player.baseTime.load();
-        player.clocks[1] = player.baseTime.load();
+        player.time.restartClocks();
         player.setPosition(START_FEN);
         setInterfacePosition(START_FEN);
     } else {
@@ -342,6 +376,7 @@ bool isMoveText(const std::string& word) {
 
 void xboardProtocolUndo() {
     player.forceStopThinking();
+    if (positionRefused) return; // the moves on record belong to the position before the refused one
     bool available;
     {
         std::lock_guard<std::mutex> lock(outputMutex);
@@ -389,7 +424,7 @@ void xboardProtocol() {
         } else if (word == "analyze") {
             player.forceStopThinking();
             xboard_state = XBOARD_STATE_ANALYZING;
-            player.startAnalyzing();
+            if (!positionRefused) player.startAnalyzing();
         } else if (word == "exit") {
             player.forceStopThinking();
             xboard_state = XBOARD_STATE_FORCE;
@@ -398,24 +433,13 @@ void xboardProtocol() {
             player.forceStopThinking();
             xboard_state = XBOARD_STATE_PLAYING;
             player.engineColour = board.sideToMove;
-            player.startMyTurn();
-        } else if (word == "level") {
-            setLevel();
-        } else if (word == "st") {
-            if (readInteger(n, 0, MAX_TIME_UNITS)) {
-                player.timePerMove = n * MICROSECONDS_PER_SECOND;
-                player.fixedTimePerMove = true;
-            }
+            if (!positionRefused) player.startMyTurn();
+        } else if (readTimeCommand(word)) {
+            // read into the time manager
         } else if (word == "cores") {
             if (readInteger(n, 1, MAX_SEARCH_THREADS)) setCores(int(n));
         } else if (word == "sd") {
             if (readInteger(n, 0, MAX_DEPTH_LIMIT)) player.maxDepth = int(n);
-        } else if (word == "time") {
-            if (readInteger(n, -MAX_CENTISECONDS, MAX_CENTISECONDS))
-                player.clocks[player.engineColour & 1] = n * 10000;
-        } else if (word == "otime") {
-            if (readInteger(n, -MAX_CENTISECONDS, MAX_CENTISECONDS))
-                player.clocks[(player.engineColour & 1) ^ 1] = n * 10000;
         } else if (word == "?") {
             player.moveNow();
         } else if (word == "result") {

@@ -5,6 +5,9 @@
 # engine options, after the book and tables: scripts/play.sh --ttsize=256, or --profile=strong for
 # the strong search profile
 #
+#   scripts/play.sh --help
+# shows this text.
+#
 #   scripts/play.sh --elo N [engine options...]
 # plays against a weaker Morvakin, at a rating of about N (1320 to 2400; also --elo=N).
 #
@@ -15,6 +18,14 @@
 # engine's protocol traffic is kept in FOLDER/xboard.debug. Needs a display: under xvfb-run -a.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+for word in "$@"; do
+    case "$word" in
+    -h | --help)
+        sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"
+        exit 0
+        ;;
+    esac
+done
 demo=""
 if [ "${1:-}" = --demo ]; then
     [ $# -ge 2 ] || { echo "usage: $0 --demo FOLDER [engine options...]" >&2; exit 2; }
@@ -24,8 +35,17 @@ if [ "${1:-}" = --demo ]; then
     demo="$(cd "$demo" && pwd)"
 fi
 
-# A rating is checked here, before anything is installed or built: the engine would only note a bad
-# one on its standard error and play at full strength.
+# A rating and a profile are checked here, before anything is installed or built: the engine would
+# only note a bad rating on its standard error and play at full strength, and it refuses to start
+# with a profile it does not know, which leaves the window waiting for it.
+profiles="design"
+for file in "$here"/search/*.profile; do
+    [ -e "$file" ] && profiles="$profiles $(basename "$file" .profile)"
+done
+bad_profile() {
+    echo "play: --profile needs one of: $profiles${1:+, not '$1'}" >&2
+    exit 2
+}
 previous=""
 for word in "$@"; do
     given=false
@@ -37,9 +57,16 @@ for word in "$@"; do
             exit 2
         fi
     fi
+    profile=""
+    [ "$previous" != --profile ] || profile=$word
+    case "$word" in --profile=*) profile=${word#--profile=} ;; esac
+    if [ "$previous" = --profile ] || [[ $word == --profile=* ]]; then
+        [[ " $profiles " == *" $profile "* ]] || bad_profile "$profile"
+    fi
     previous=$word
 done
 [ "$previous" != --elo ] || { echo "play: --elo needs a rating from 1320 to 2400" >&2; exit 2; }
+[ "$previous" != --profile ] || bad_profile ""
 
 "$here/scripts/setup.sh" >&2 # xboard, Fairy-Max, xwininfo and ImageMagick among them
 export PATH="$PATH:/usr/games"

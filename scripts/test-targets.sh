@@ -34,6 +34,15 @@ native_program() {
 # Thinking lines carry the search time (third number): the only field that differs between runs.
 normalise() { awk '/^[0-9]+ -?[0-9]+ [0-9]+ [0-9]+/ { $3 = "T" } { print }'; }
 
+# The node counts of `morvakin bench` with the words given, per position and in all, without the
+# speed: the same on every target, in both profiles and at every depth.
+bench_counts() { # command...
+  local work
+  work=$(mktemp -d)
+  (cd "$work" && "$@" 2>/dev/null | tr -d '\r' | sed 's/ [0-9]* nps$//')
+  rm -rf "$work"
+}
+
 # Plays a session file (see tests/targets/game.txt) with a program started by the words given, in
 # an empty folder, and writes the normalised transcript with the exit status to standard output.
 play_session() { # session-file command...
@@ -121,6 +130,20 @@ for preset in "${targets[@]}"; do
     fail "$preset: the protocol session differs from the native program's (see above)"
   fi
   grep -q '^move ' <<<"$actual" || fail "$preset: no move in the protocol session"
+
+  echo "=== $preset: bench counts"
+  for words in "bench" "--profile=strong bench" "bench 5" "--profile=strong bench 5"; do
+    # shellcheck disable=SC2086
+    expected=$(bench_counts "$native" $words)
+    # shellcheck disable=SC2086
+    actual=$(bench_counts "${launch[@]}" $words)
+    if ! diff <(echo "$expected") <(echo "$actual") >"$dir/bench.diff"; then
+      cat "$dir/bench.diff"
+      fail "$preset: morvakin $words counts differently from the native program (see above)"
+    else
+      echo "morvakin $words: $(tail -n 1 <<<"$actual")"
+    fi
+  done
 
   echo "=== $preset: table sizes of 4096 MiB and more"
   actual=$(play_session tests/targets/sizes.txt "${launch[@]}" --ttsize=4096 --ptsize=4096 --gavsize=4096)

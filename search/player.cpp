@@ -6,13 +6,10 @@
 
 #include "eval/evaluator.h"
 #include "search/searcher.h"
-#include "search/searchparams.h"
 #include "search/strength.h"
 
 namespace {
 
-constexpr std::int64_t CLOCK_LIMIT_MAX = std::int64_t(1) << 62; // larger clocks are nonsense
-constexpr std::int64_t EXTRA_TIME_CLOCK_MAX = std::int64_t(1) << 30;
 constexpr auto STOP_POLL = std::chrono::microseconds(100);
 
 // Microseconds as the thread's and the searcher's `long` parameters take them: at most about 12
@@ -60,46 +57,6 @@ Player::Player(Board& board, Evaluator& evaluator, Tablebase& tablebase, Opening
 
 Player::~Player() { forceStopThinking(); }
 
-void Player::computeTimeLimits(std::int64_t& limit, std::int64_t& extra, std::int64_t* soft) const {
-    if (soft) *soft = 0;
-    const std::int64_t inc = increment.load();
-    const std::int64_t overhead = moveOverhead.load();
-    if (fixedTimePerMove.load()) {
-        limit = timePerMove.load() * 9 / 10 - overhead;
-        if (limit <= 0) limit = 1;
-        extra = 0;
-        return;
-    }
-    const std::int64_t t = clocks[engineColour.load() & 1].load();
-    if (t < 0 || t > CLOCK_LIMIT_MAX) {
-        limit = 1;
-        extra = 0;
-        return;
-    }
-    const std::int64_t horizon = searchParams.timeMovesToGo;
-    std::int64_t movesToGo = horizon;
-    const std::uint32_t session = movesPerSession.load();
-    if (session != 0) {
-        const std::int64_t remaining = session - movesPlayed.load() % session;
-        movesToGo = remaining + 1 < horizon ? remaining + 1 : horizon;
-    }
-    const std::int64_t raw =
-        std::max<std::int64_t>(t - inc, 0) / movesToGo + inc * searchParams.timeIncrementPermille / 1000;
-    limit = raw <= 0 ? 1 : raw;
-    extra = t > EXTRA_TIME_CLOCK_MAX ? 0 : std::max<std::int64_t>(0, std::min(2 * raw, (t >> 1) - raw));
-    const SearchParams& sp = searchParams;
-    if (sp.timeSoftPermille > 0 && soft) {
-        // No iteration starts past the soft share of the allotment; the search is cut off at the
-        // hard share of it, within the allotment and its extra time.
-        const std::int64_t room = limit + extra;
-        *soft = std::max<std::int64_t>(raw * sp.timeSoftPermille / 1000 - overhead, 1);
-        if (sp.timeHardPermille > 0)
-            limit = std::max<std::int64_t>(std::min(raw * sp.timeHardPermille / 1000, room), 1);
-        extra = room - limit;
-    }
-    if (overhead > 0) limit = std::max<std::int64_t>(limit - overhead, 1);
-}
-
 bool Player::ponderHit(Move move) {
     if (move != ponderMove.load() || state.load() != STATE_PONDERING) return false;
     // The compare-and-swap excludes the thread's own end of the ponder search, which swaps
@@ -107,10 +64,9 @@ bool Player::ponderHit(Move move) {
     int s = STATE_PONDERING;
     if (!state.compare_exchange_strong(s, STATE_THINKING)) return false;
     turnStart = monotonicMicroseconds();
-    std::int64_t limit, extra, soft;
-    computeTimeLimits(limit, extra, &soft);
-    searcher->setTimelimit(asLong(limit)); // read by the thread at its next poll
-    searcher->setSoftLimit(soft);
+    const Allotment a = allotment();
+    searcher->setTimelimit(asLong(a.limit)); // read by the thread at its next poll
+    searcher->setSoftLimit(a.soft);
     return true;
 }
 
@@ -125,13 +81,12 @@ void Player::startMyTurn() {
         forceStopThinking(); // never join a thread that is still searching
     }
     turnStart = monotonicMicroseconds();
-    std::int64_t limit, extra, soft;
-    computeTimeLimits(limit, extra, &soft);
-    turnSoftLimit = soft;
+    const Allotment a = allotment();
+    turnSoftLimit = a.soft;
     if (thinkerThread.joinable()) thinkerThread.join();
     moveNowPending = false;
     state = STATE_THINKING;
-    thinkerThread = std::thread(&Player::thinkerThreadFunction, this, asLong(limit), asLong(extra));
+    thinkerThread = std::thread(&Player::thinkerThreadFunction, this, asLong(a.limit), asLong(a.extra));
 }
 
 void Player::startAnalyzing() {
@@ -257,12 +212,7 @@ void Player::thinkerThreadFunction(long limit, long extra) {
 
         // Play the move. The clock is charged before the move goes out, so that the interface's
         // own "time" for the next turn, which follows the move, is the one that stays.
-        const int colour = engineColour.load() & 1;
-        clocks[colour] +=
-            increment.load() - (monotonicMicroseconds() - turnStart.load()) - moveOverhead.load();
-        const std::uint32_t played = ++movesPlayed;
-        const std::uint32_t session = movesPerSession.load();
-        if (session != 0 && played % session == 0) clocks[colour] += baseTime.load();
+        time.chargeMove(engineColour.load(), monotonicMicroseconds() - turnStart.load());
         if (sendMoveCallback) sendMoveCallback(best);
         playMove(best);
 

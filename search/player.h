@@ -16,6 +16,7 @@
 #include "core/board.h"
 #include "core/types.h"
 #include "search/searchrun.h"
+#include "search/timemanager.h"
 
 class Evaluator;
 class Tablebase;
@@ -56,9 +57,6 @@ bool moveIsLegal(Board& board, Move m);
 // Microseconds of the monotonic clock since an arbitrary start.
 std::int64_t monotonicMicroseconds();
 
-// The largest move overhead in milliseconds (the command line's and UCI's).
-constexpr std::int64_t MAX_MOVE_OVERHEAD_MS = 10000;
-
 class Player {
   public:
     Board* board;
@@ -70,17 +68,8 @@ class Player {
     std::atomic<int> engineColour{0};
     std::atomic<int> state{STATE_IDLE};
     std::atomic<bool> ponder{false};
-    std::atomic<std::uint32_t> movesPerSession{0}; // 0: the whole game is one session
-    std::atomic<std::uint32_t> movesPlayed{0};     // engine moves since the time control was set
-    std::atomic<std::int64_t> baseTime{1};         // microseconds added per session
-    std::atomic<std::int64_t> increment{1};        // microseconds added per move
-    std::atomic<std::int64_t> timePerMove{1};
-    std::atomic<bool> fixedTimePerMove{false};
-    std::atomic<std::int64_t> clocks[2] = {0, 0}; // remaining microseconds by colour
-    // Microseconds kept back from every move's time and charged to the engine's own clock per move:
-    // the interface counts the time a move spends in pipes and waiting for a processor, which the
-    // engine cannot see. 0 (the default) keeps the allotment as it is.
-    std::atomic<std::int64_t> moveOverhead{0};
+    // The time control and the clocks, read in by the front end; every move's time comes from it.
+    TimeManager time;
     std::atomic<Move> ponderMove{0};
     std::atomic<int> maxDepth{0};            // iteration limit; 0 means 1000
     std::atomic<bool> moveNowPending{false}; // "move now" that came before the search was prepared
@@ -107,9 +96,8 @@ class Player {
     // reply is taken as played: the ponder search becomes the real one (or, if it has just ended by
     // itself, the reply is made again and a new search starts).
     void startMyTurn();
-    // The time limit and the extra time startMyTurn would use now, in microseconds, and the soft
-    // limit (0: none) when the parameter set asks for one.
-    void computeTimeLimits(std::int64_t& limit, std::int64_t& extra, std::int64_t* soft = nullptr) const;
+    // The time startMyTurn would give the engine's move now.
+    Allotment allotment() const { return time.allot(engineColour.load()); }
     // The opponent played `move`. If the engine is pondering on it, claims the hit: the running
     // search becomes the engine's own (state THINKING, deadline set) and can no longer end as a
     // ponder search; true. Otherwise nothing changes and false: a ponder search may be ending and

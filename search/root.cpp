@@ -118,11 +118,12 @@ void Searcher::reportRoot(int depth, int line, int bound, ThinkingCallback repor
         pv = rootLines->pvs[line];
     }
     if (report)
-        report({depth, rootScores[line], bound, several ? line + 1 : 0,
-                helpers ? nodes + helpers->runningNodes() : nodes, pv,
+        report({depth, rootScores[line], bound, several ? line + 1 : 0, reportedNodes(), pv,
                 (unsigned long long)((now() - startTime) / 1000), maxPly - rootPly, tbHits});
     if (stopScore != 0 && rootScores[0] >= stopScore) aborted.store(true);
 }
+
+std::uint64_t Searcher::reportedNodes() const { return helpers ? nodes + helpers->runningNodes() : nodes; }
 
 void Searcher::iterativeDeepening(const SearchReport& report) {
     const int maxDepth = limits.depth;
@@ -186,11 +187,11 @@ void Searcher::iterate(const SearchReport& report) {
             const unsigned long long time = (unsigned long long)((now() - startTime) / 1000);
             if (several) {
                 for (int k = 0; k < finished; k++)
-                    report.thinking({d, scores[k], BOUND_EXACT, k + 1, nodes, rootLines->pvs[k], time,
-                                     maxPly - rootPly, tbHits});
+                    report.thinking({d, scores[k], BOUND_EXACT, k + 1, reportedNodes(), rootLines->pvs[k],
+                                     time, maxPly - rootPly, tbHits});
             } else {
-                report.thinking(
-                    {d, scores[0], BOUND_EXACT, 0, nodes, pvTable[0], time, maxPly - rootPly, tbHits});
+                report.thinking({d, scores[0], BOUND_EXACT, 0, reportedNodes(), pvTable[0], time,
+                                 maxPly - rootPly, tbHits});
             }
         }
         if ((d != 1 && aborted.load()) || alpha >= cap) break;

@@ -23,6 +23,10 @@ Searcher::Searcher(Board* board, Evaluator* evaluator, Tablebase* tb, OpeningBoo
 
 Searcher::~Searcher() {
     if (ownsHashTable) releaseZeroed(hashTable);
+    releaseRows();
+}
+
+void Searcher::releaseRows() {
     releaseZeroed(moveLists);
     releaseZeroed(seeValues);
     releaseZeroed(killers);
@@ -63,8 +67,10 @@ void Searcher::allocateRows() {
     // Out of memory while the engine is being built ends the program, as a failed new does.
     if (!moveLists || !seeValues || !killers || !historySuccess || !historyTried || !nodeEvals ||
         !pathMoves || !counterMoves || !excludedMoves || !quietHistory || !contHistory ||
-        !correctionHistory || !lmrReductions || !pvTable || !evalCache)
+        !correctionHistory || !lmrReductions || !pvTable || !evalCache) {
+        releaseRows(); // the destructor does not run for a constructor that throws
         throw std::bad_alloc();
+    }
 }
 
 int Searcher::staticScore() const {

@@ -284,6 +284,7 @@ class Searcher {
     // table had no answer for at depth 0 (search() comes here straight from its own probe).
     int quiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cutNode);
     void allocateRows();
+    void releaseRows();
     void notePvRows();
     bool probeTablebaseInSearch(int* score);
     // The steps of prepare and run (root.cpp).
@@ -297,6 +298,8 @@ class Searcher {
     // search is timed.
     void iterativeDeepening(const SearchReport& report);
     void reportRoot(int depth, int line, int bound, ThinkingCallback report);
+    // The main nodes of a report: this thread's and everything the running helpers have counted.
+    std::uint64_t reportedNodes() const;
     void iterate(const SearchReport& report);
     // True when the soft limit forbids another iteration after one whose best move has stayed the
     // same for stableIterations iterations and took bestMoveNodes of iterationNodes.

@@ -45,12 +45,25 @@ void SearchThreads::joinAll() {
 
 bool SearchThreads::setThreads(int count) {
     count = std::clamp(count, 1, MAX_SEARCH_THREADS);
-    if (count == threads()) return true;
+    const int old = threads();
+    if (count == old) return true;
+    if (makeHelpers(count)) return true;
+    // Memory or threads ran out. Helpers up to the very limit would leave the program nothing for
+    // the thinking thread and the next allocations: the old count is made again, which fitted.
+    makeHelpers(old);
+    return false;
+}
+
+bool SearchThreads::makeHelpers(int count) {
     joinAll();
     for (int k = 1; k < count; k++) {
-        // Memory and threads may run out: what was made is kept and the caller is told.
-        std::unique_ptr<Helper> h(new (std::nothrow) Helper);
-        if (!h) return false;
+        // A helper's searcher and evaluator report memory they cannot have as the allocation does.
+        std::unique_ptr<Helper> h;
+        try {
+            h.reset(new Helper);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
         h->index = k;
         std::uint64_t seen;
         {
@@ -106,6 +119,7 @@ std::uint64_t SearchThreads::stop() {
 
 std::uint64_t SearchThreads::runningNodes() const {
     std::uint64_t total = 0;
+    if (!active.load(std::memory_order_relaxed)) return 0; // the counts are of a search that has ended
     for (auto& h : helpers)
         total += h->searcher.publishedNodes.load(std::memory_order_relaxed);
     return total;

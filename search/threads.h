@@ -5,6 +5,7 @@
 // the owner's iterative deepening starts them and stops them again on every way it ends.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -25,8 +26,8 @@ class SearchThreads {
     SearchThreads& operator=(const SearchThreads&) = delete;
 
     // Search threads in all, the owner's included (clamped to 1..MAX_SEARCH_THREADS). Never while a
-    // search runs. False when memory or threads for all of them cannot be had: the helpers made so
-    // far are kept (threads() tells how many).
+    // search runs. False when memory or threads for all of them cannot be had: the count stays what
+    // it was (threads() tells how many; fewer only if even those cannot be had again).
     bool setThreads(int count);
     int threads() const { return int(helpers.size()) + 1; }
 
@@ -35,7 +36,7 @@ class SearchThreads {
     // gives their nodes (main and quiescence).
     void start(const Searcher& owner, int maxDepth);
     std::uint64_t stop();
-    // Nodes the running helpers have counted so far (read while they search).
+    // Nodes the running helpers have counted so far (read while they search); 0 between searches.
     std::uint64_t runningNodes() const;
     // True when no helper is searching.
     bool idle();
@@ -49,9 +50,13 @@ class SearchThreads {
     int running = 0;              // helpers between their start and their parking
     bool stopping = false;
     bool quitting = false;
-    bool active = false; // started and not yet stopped (owner's thread only)
+    // Started and not yet stopped: written by the owner's thread, read by runningNodes anywhere.
+    std::atomic<bool> active{false};
     int depthLimit = 0;
 
     void run(Helper& helper, std::uint64_t seen);
     void joinAll();
+    // Ends the helpers there are and makes count - 1 new ones; false, with those made so far, when
+    // memory or a thread cannot be had.
+    bool makeHelpers(int count);
 };

@@ -16,6 +16,7 @@
 #include "eval/evaluator.h"
 #include "eval/pawnhash.h"
 #include "evaltestutil.h"
+#include "support/address_limit.h"
 
 namespace {
 
@@ -167,15 +168,7 @@ TEST(PawnHashTable, TableWithoutEntriesIsNeverTouched) {
 // allocators reserve large address ranges of their own).
 #ifndef _WIN32 // POSIX processes and address-space limits
 TEST(PawnHashTable, FailedResizeKeepsTheOldTable) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "address-space limits do not mix with sanitizer allocators";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-    GTEST_SKIP() << "address-space limits do not mix with sanitizer allocators";
-#endif
-#endif
-    if (std::getenv("MORVAKIN_EMULATOR") && *std::getenv("MORVAKIN_EMULATOR"))
-        GTEST_SKIP() << "an emulator reserves the address space itself, so the limit does not bind";
+    if (const char* why = addressLimitUnavailable()) GTEST_SKIP() << why;
     auto board = std::make_unique<Board>();
     Evaluator evaluator(*board);
     ASSERT_TRUE(board->setFen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"));

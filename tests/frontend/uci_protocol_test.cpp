@@ -54,6 +54,15 @@ struct Engine {
     bool waitForBestmoves(size_t n) {
         return process.waitFor([&](const std::string&) { return count("\nbestmove ") >= n; });
     }
+
+    // Sends a position and a go, and gives the lines of the output up to the bestmove that answers.
+    std::vector<std::string> answerTo(const std::string& position, const std::string& go) {
+        const size_t from = out().size();
+        const size_t before = count("\nbestmove ");
+        send(position + "\n" + go + "\n");
+        EXPECT_TRUE(waitForBestmoves(before + 1));
+        return xboardtest::splitLines(out().substr(from));
+    }
 };
 
 void expectCleanExit(EngineProcess& e, bool sendQuit = true) {
@@ -582,6 +591,92 @@ TEST(UciSearch, EachLimitEndsTheSearchAndInfiniteWaitsForStop) {
     expectCleanExit(engine.process);
 }
 
+// The clock bounds the move whatever the increment (which arrives after it) and a movestogo of 0
+// (no figure at all): the search ends before the clock would run out, or long before half of it.
+TEST(UciSearch, TheClockBoundsTheMoveWhateverTheIncrementOrMovestogo) {
+    struct Case {
+        const char* go;
+        long maxMilliseconds; // the last line's time stays below this
+    };
+    const Case cases[] = {
+        {"go wtime 1000 btime 1000 winc 30000 binc 30000", 1000}, // 27 s counting the increment
+        {"go wtime 20000 btime 20000 movestogo 0", 5000},         // 10 s with movestogo 0 as 1
+    };
+    Engine engine;
+    engine.send("setoption name Move Overhead value 200\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.go);
+        const size_t from = engine.out().size();
+        engine.send(std::string("position startpos moves e2e4\n") + c.go + "\n");
+        ASSERT_NE(engine.process.waitForText("\nbestmove ", from, 8), std::string::npos)
+            << "no answer within 8 s";
+        ASSERT_EQ(
+            checkAnswers(engine.out(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", from)
+                .size(),
+            1u);
+        const std::string totals = lineStarting(engine.out(), "info nodes ", from);
+        const size_t at = totals.find(" time ");
+        ASSERT_NE(at, std::string::npos) << totals;
+        EXPECT_LT(std::stol(totals.substr(at + 6)), c.maxMilliseconds) << totals;
+    }
+    expectOnlyUciLines(engine.out());
+    expectCleanExit(engine.process);
+}
+
+// With several threads every node count counts them all: the counts of the info lines, the last
+// one's included, never fall (a line at the end of a depth counted the main thread alone, and so did
+// the last line).
+TEST(UciSearch, NodeCountsOfSeveralThreadsNeverFall) {
+    Engine engine;
+    engine.send("setoption name Threads value 4\n");
+    for (const char* position : {"position startpos", "position startpos moves e2e4 c7c5 g1f3 d7d6"}) {
+        SCOPED_TRACE(position);
+        unsigned long long last = 0;
+        int lines = 0;
+        for (const std::string& line : engine.answerTo(position, "go depth 11")) {
+            const std::vector<std::string> w = words(line);
+            const auto at = std::find(w.begin(), w.end(), "nodes");
+            if (w.empty() || w[0] != "info" || at == w.end() || at + 1 == w.end()) continue;
+            const unsigned long long nodes = std::stoull(*(at + 1));
+            EXPECT_GE(nodes, last) << "a count that fell: " << line;
+            last = nodes;
+            lines++;
+        }
+        EXPECT_GT(lines, 11);
+    }
+    expectCleanExit(engine.process);
+}
+
+// A depth's line comes again at the depth's end only when something beyond the counters changed:
+// no two lines in a row show the same depth, score and variation, and every depth still has one.
+TEST(UciSearch, ADepthsLineComesAgainOnlyWhenSomethingBeyondTheCountersChanged) {
+    Engine engine;
+    for (const char* position : {"position startpos", "position startpos moves e2e4 e7e5 g1f3 b8c6"}) {
+        SCOPED_TRACE(position);
+        std::string previous;
+        std::vector<bool> depthSeen(9, false);
+        for (const std::string& line : engine.answerTo(position, "go depth 8")) {
+            if (line.rfind("info depth ", 0) != 0) continue;
+            // The line without its counters.
+            const std::vector<std::string> w = words(line);
+            std::string shown;
+            for (size_t k = 0; k < w.size(); k++) {
+                if (w[k] == "nodes" || w[k] == "nps" || w[k] == "time" || w[k] == "hashfull")
+                    k++;
+                else
+                    shown += w[k] + ' ';
+            }
+            EXPECT_NE(shown, previous) << "the same line again: " << line;
+            previous = shown;
+            const int depth = std::stoi(w[2]);
+            if (depth >= 1 && depth <= 8) depthSeen[size_t(depth)] = true;
+        }
+        for (int d = 1; d <= 8; d++)
+            EXPECT_TRUE(depthSeen[size_t(d)]) << "no line of depth " << d;
+    }
+    expectCleanExit(engine.process);
+}
+
 // A node limit gives the same move and the same node count every time: in another process, and in
 // the same one after ucinewgame. The count is the one at the first clock poll past the limit.
 TEST(UciSearch, NodeLimitIsRepeatable) {
@@ -829,7 +924,8 @@ TEST(UciStrength, LimitedSearchesSpendTimeStopAndPonder) {
     Engine engine({"-u", "--ttsize=16", "--elo=1500"});
     engine.send("uci\n");
     ASSERT_NE(engine.process.waitForText("uciok\n"), std::string::npos);
-    EXPECT_NE(engine.out().find("\noption name UCI_LimitStrength type check default true\n"), std::string::npos);
+    EXPECT_NE(engine.out().find("\noption name UCI_LimitStrength type check default true\n"),
+              std::string::npos);
     EXPECT_NE(engine.out().find("\noption name UCI_Elo type spin default 1500 min 1320 max 2400\n"),
               std::string::npos);
 
@@ -850,8 +946,9 @@ TEST(UciStrength, LimitedSearchesSpendTimeStopAndPonder) {
     const long long budget = (long long)strengthLevel(1500).nodes;
     EXPECT_LT(nodes, 2 * budget) << "the budget at 1500 is " << budget << " nodes";
     EXPECT_GE(time, 190) << "an instant reply";
-    EXPECT_EQ(checkAnswers(engine.out(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", from).size(),
-              1u);
+    EXPECT_EQ(
+        checkAnswers(engine.out(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", from).size(),
+        1u);
 
     // A minute per move would wait some 20 s after the budget is spent: "stop" answers at once.
     from = engine.out().size();
@@ -873,8 +970,9 @@ TEST(UciStrength, LimitedSearchesSpendTimeStopAndPonder) {
     EXPECT_EQ(engine.count("\nbestmove "), 2u) << "a bestmove while pondering";
     engine.send("ponderhit\n");
     ASSERT_TRUE(engine.waitForBestmoves(3));
-    EXPECT_EQ(checkAnswers(engine.out(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", from).size(),
-              1u);
+    EXPECT_EQ(
+        checkAnswers(engine.out(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", from).size(),
+        1u);
     expectOnlyUciLines(engine.out());
     expectCleanExit(engine.process);
 }
@@ -886,7 +984,7 @@ TEST(UciInput, BadInputIsReportedAndKeepsTheEngineSound) {
         std::string input;
         std::string note;      // expected in an info string; empty: no info string
         std::string fen = "";  // the position afterwards, checked by a search; empty: not checked
-        bool searches = false; // a go that searches despite the bad words
+        bool searches = false; // a go that searches despite the bad words, and answers by itself
     };
     const std::string afterE4E5 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2";
     const Case cases[] = {
@@ -910,6 +1008,8 @@ TEST(UciInput, BadInputIsReportedAndKeepsTheEngineSound) {
         {"position startpos moves e2e4 e7e5", "", afterE4E5},
         {"go depth x", "go: depth needs a number", "", true},
         {"go wtime", "go: wtime needs a number", "", true},
+        {"go movetime abc", "go: no limit is left: searching to depth 1", "", true},
+        {"go movetime abc depth 3", "go: movetime needs a number", "", true},
         {"go depth 2 fast", "go: ignored 'fast'", "", true},
         {"go depth 2 searchmoves e7e5 z9z9", "searchmoves names no legal move", "", true},
         {"ponderhit", "ponderhit without a ponder search"},
@@ -929,8 +1029,10 @@ TEST(UciInput, BadInputIsReportedAndKeepsTheEngineSound) {
         engine.send(c.input + "\n");
         ASSERT_TRUE(engine.sync());
         if (c.searches) {
-            engine.send("stop\n"); // a go without a limit searches until told to stop
-            ASSERT_TRUE(engine.waitForBestmoves(++bestmoves)) << "a go with bad words still searches";
+            // A bad number leaves no endless search behind: the answer comes without a stop.
+            ASSERT_NE(engine.process.waitForText("\nbestmove ", from, 20), std::string::npos)
+                << "a go with bad words searches without end";
+            bestmoves++;
         }
         EXPECT_EQ(engine.count("\nbestmove "), bestmoves);
         const std::string answer = engine.out().substr(from);

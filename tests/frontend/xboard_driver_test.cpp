@@ -64,20 +64,20 @@ TEST(XboardDriver, TimeCommandsSetTheControlAndTheClocks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
-        player.baseTime = 1;
-        player.increment = 1;
-        player.timePerMove = 1;
-        player.fixedTimePerMove = false;
-        player.movesPerSession = 0;
+        player.time.baseTime = 1;
+        player.time.increment = 1;
+        player.time.timePerMove = 1;
+        player.time.fixedTimePerMove = false;
+        player.time.movesPerSession = 0;
         runDriver(c.input);
-        EXPECT_EQ(player.baseTime.load(), c.baseTime);
-        EXPECT_EQ(player.increment.load(), c.increment);
-        EXPECT_EQ(player.movesPerSession.load(), c.movesPerSession);
-        EXPECT_EQ(player.fixedTimePerMove.load(), c.fixed);
-        EXPECT_EQ(player.timePerMove.load(), c.timePerMove);
+        EXPECT_EQ(player.time.baseTime.load(), c.baseTime);
+        EXPECT_EQ(player.time.increment.load(), c.increment);
+        EXPECT_EQ(player.time.movesPerSession.load(), c.movesPerSession);
+        EXPECT_EQ(player.time.fixedTimePerMove.load(), c.fixed);
+        EXPECT_EQ(player.time.timePerMove.load(), c.timePerMove);
         EXPECT_EQ(player.engineColour.load(), BLACK);
-        EXPECT_EQ(player.clocks[BLACK].load(), c.engineClock);
-        EXPECT_EQ(player.clocks[WHITE].load(), c.opponentClock);
+        EXPECT_EQ(player.time.clocks[BLACK].load(), c.engineClock);
+        EXPECT_EQ(player.time.clocks[WHITE].load(), c.opponentClock);
         EXPECT_EQ(player.maxDepth.load(), c.maxDepth);
     }
 }

@@ -293,7 +293,7 @@ TEST(XboardInput, MalformedCommandsAreConsumedAndReadingGoesOn) {
         e.send(line + "\n");
         ASSERT_TRUE(e.sync()) << e.out;
     }
-    EXPECT_EQ(e.out.find("move"), std::string::npos) << "force mode answered a move";
+    EXPECT_EQ(e.out.find("\nmove "), std::string::npos) << "force mode answered a move";
     EXPECT_EQ(e.out.find("Game ended"), std::string::npos);
 
     // The board is still the start position: a game from it is played legally.
@@ -363,6 +363,45 @@ TEST(XboardGame, MoveNowCutsALongSearchShort) {
     ASSERT_NE(e.waitForText("\n1 "), std::string::npos);
     e.send("?\n");
     game.engineMove();
+    expectCleanExit(e);
+}
+
+// The increment arrives only after the move: with less on the clock than the increment, the move
+// comes before the clock runs out (the allotment would be 27 s were the increment counted).
+TEST(XboardGame, AMoveNearTheFlagKeepsToTheClockNotTheIncrement) {
+    Engine engine({"--ttsize=16", "--move-overhead=200"});
+    EngineProcess& e = engine.process;
+    e.send("new\nlevel 0 0 30\ntime 100\notime 100\n");
+    Game game(e);
+    game.interfaceMove("e2e4");
+    EXPECT_NE(e.waitForText("\nmove ", 0, 8), std::string::npos) << "no move within 8 s of a 1 s clock";
+    expectCleanExit(e);
+}
+
+// A setboard the engine cannot play (here the side that has just moved is in check) is refused with
+// the protocol's error; until the next setboard or new, go plays nothing of the old position and a
+// move is answered "Illegal move" (the move waits for a running own-move search, so the answer to it
+// comes after any move a stale go would play).
+TEST(XboardGame, AnIllegalSetboardIsRefusedAndNoMoveOfTheOldPositionFollows) {
+    Engine engine;
+    EngineProcess& e = engine.process;
+    e.send("new\nsd 1\nforce\nsetboard 4k3/8/8/8/8/8/8/K3R3 w - - 0 1\ngo\ne2e4\nanalyze\nexit\n");
+    ASSERT_NE(e.waitForText("Illegal move: e2e4\n"), std::string::npos) << e.out;
+    ASSERT_TRUE(e.sync());
+    EXPECT_NE(e.out.find("\ntellusererror Illegal position\n"), std::string::npos) << e.out;
+    EXPECT_EQ(e.out.find("\nmove "), std::string::npos) << "a move of the old position: " << e.out;
+
+    // A position it can play is taken up again, and so is a new game.
+    const char* legal = "4k3/8/8/8/8/8/8/K3R3 b - - 0 1";
+    Game game(e, legal);
+    game.seen = e.out.size();
+    e.send(std::string("setboard ") + legal + "\ngo\n");
+    game.engineMove();
+    e.send("setboard 8/8/8 w - - 0 1\nnew\n");
+    Game fresh(e);
+    fresh.seen = e.out.size();
+    fresh.interfaceMove("e2e4");
+    fresh.engineMove();
     expectCleanExit(e);
 }
 

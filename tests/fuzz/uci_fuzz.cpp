@@ -307,7 +307,7 @@ void restoreSettings() {
     if (!openingbook.path.empty()) openingbook.open("");
     std::string error;
     if (!weightsFilePath.empty() || !activeWeightsBuiltIn) setWeightsFile("", error);
-    player.moveOverhead = 0;
+    player.time.moveOverhead = 0;
 }
 
 } // namespace

@@ -46,10 +46,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Settings a previous input left behind.
     player.ponder = false;
-    player.fixedTimePerMove = false;
-    player.baseTime = 1;
-    player.increment = 1;
-    player.movesPerSession = 0;
+    player.time.fixedTimePerMove = false;
+    player.time.baseTime = 1;
+    player.time.increment = 1;
+    player.time.movesPerSession = 0;
     post = false;
     xboard_show_extra_info = false;
     const std::string input = bounded(std::string(reinterpret_cast<const char*>(data), size));

@@ -41,13 +41,31 @@ check "$book"
 ENGINE_BOOK="$data/none.bin" ENGINE_TABLES="$data/tables"
 check "$tables"
 
-# play.sh refuses a bad rating before it installs, builds or starts anything.
-for words in "--elo abc" "--elo=1319" "--elo 2401" "--ttsize=8 --elo" "--elo=" "--elo -5"; do
+# play.sh refuses a bad rating, and a profile the engine does not know, before it installs, builds
+# or starts anything.
+refused() { # message, then the words of each case
+    local message=$1 words answer
+    shift
+    for words in "$@"; do
+        # shellcheck disable=SC2086
+        if answer="$(MORVAKIN_ENGINE=/nonexistent "$here/scripts/play.sh" $words 2>&1)"; then
+            echo "FAIL: play.sh $words was accepted" >&2
+            failures=$((failures + 1))
+        elif [[ $answer != "$message"* ]]; then
+            echo "FAIL: play.sh $words: $answer" >&2
+            failures=$((failures + 1))
+        fi
+    done
+}
+refused "play: --elo needs a rating from 1320 to 2400" "--elo abc" "--elo=1319" "--elo 2401" "--ttsize=8 --elo" \
+    "--elo=" "--elo -5"
+refused "play: --profile needs one of: design strong" "--profile bogus" "--profile=bogus" "--profile=" \
+    "--ttsize=8 --profile" "--profile=Strong"
+# --help shows the usage and starts nothing.
+for words in "--help" "--elo 1500 -h"; do
     # shellcheck disable=SC2086
-    if message="$(MORVAKIN_ENGINE=/nonexistent "$here/scripts/play.sh" $words 2>&1)"; then
-        echo "FAIL: play.sh $words was accepted" >&2
-        failures=$((failures + 1))
-    elif [[ $message != "play: --elo needs a rating from 1320 to 2400"* ]]; then
+    if ! message="$(MORVAKIN_ENGINE=/nonexistent "$here/scripts/play.sh" $words 2>&1)" ||
+        [[ $message != "A game against Morvakin in the xboard GUI"*"scripts/play.sh --demo FOLDER"* ]]; then
         echo "FAIL: play.sh $words: $message" >&2
         failures=$((failures + 1))
     fi

@@ -35,6 +35,11 @@ trap cleanup EXIT
 deb="$(ls "$work"/out/morvakin_*.deb)"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version), not $version"
 
+# The package says what it is: an engine for both protocols.
+description="$(dpkg-deb -f "$deb" Description)"
+[[ $description == *"xboard, WinBoard and UCI"* && $description == *"Universal Chess Interface (UCI)"* ]] ||
+    fail "the package's description does not name UCI: $description"
+
 # Every shared library the program needs belongs to a package the package depends on.
 depends="$(dpkg-deb -f "$deb" Depends)"
 depends_names=" $(tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }' | tr '\n' ' ')"
@@ -78,6 +83,7 @@ grep -qx 'pong 42' <<<"$out" || fail "no pong to the ping: $out"
 grep -q 'myname="Morvakin' <<<"$out" || fail "no feature line: $out"
 
 page="$(MANPAGER=cat MANWIDTH=100 man 6 morvakin 2>&1)" || fail "man 6 morvakin: $page"
+grep -qE -- "^ *morvakin - chess engine for .*xboard.*UCI" <<<"$page" || fail "the manual page's NAME line does not name UCI"
 for words in "MORVAKIN(6)" "--obpath=FILE" "PROTOCOL NOTES" "FILES"; do
     grep -qF -- "$words" <<<"$page" || fail "the manual page lacks '$words'"
 done

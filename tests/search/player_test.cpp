@@ -1,4 +1,4 @@
-// The game controller with objects of the test's own: time allotment, the thinking thread's
+// The game controller with objects of the test's own: the thinking thread's
 // states, pondering (including a ponder hit that races the ponder search's own end), stopping,
 // analysis and the clock it keeps.
 #include <gtest/gtest.h>
@@ -88,8 +88,8 @@ class PlayerTest : public ::testing::Test {
     void setPosition(const char* fen) { ASSERT_TRUE(player.setPosition(fen)); }
 
     void fixedTime(std::int64_t microseconds) {
-        player.fixedTimePerMove = true;
-        player.timePerMove = microseconds;
+        player.time.fixedTimePerMove = true;
+        player.time.timePerMove = microseconds;
     }
 
     // Waits (bounded, so that a hang fails) while the state is one of those given. The bound is a
@@ -135,83 +135,38 @@ class PlayerTest : public ::testing::Test {
 
 } // namespace
 
-TEST_F(PlayerTest, TimeAllotmentFollowsTheClocksAndTheControl) {
-    struct Case {
-        const char* name;
-        bool fixed;
-        std::int64_t timePerMove, clock, increment;
-        std::uint32_t movesPerSession, movesPlayed;
-        std::int64_t limit, extra;
-        std::int64_t overhead = 0;
-    };
-    const Case cases[] = {
-        {"5 minutes, whole game", false, 0, 300000000, 0, 0, 0, 7317073, 14634146},
-        {"33 minutes: no extra time above 2^30", false, 0, 2000000000, 0, 0, 0, 48780487, 0},
-        {"40 moves, 12 played", false, 0, 400000000, 0, 40, 12, 13793103, 27586206},
-        {"last move of the session", false, 0, 10000000, 1000000, 40, 39, 5400000, 0},
-        {"increment larger than the clock", false, 0, 500000, 1000000, 0, 0, 900000, 0},
-        {"negative clock", false, 0, -5, 0, 0, 0, 1, 0},
-        {"absurd clock", false, 0, (std::int64_t(1) << 62) + 1, 0, 0, 0, 1, 0},
-        {"empty clock", false, 0, 0, 0, 0, 0, 1, 0},
-        {"fixed 5 s", true, 5000000, 0, 0, 0, 0, 4500000, 0},
-        {"fixed 1 microsecond", true, 1, 0, 0, 0, 0, 1, 0},
-        // A move overhead comes off the limit (never below 1); the extra time stays what it was.
-        {"5 minutes, 100 ms overhead", false, 0, 300000000, 0, 0, 0, 7217073, 14634146, 100000},
-        {"15 s + 0.15 s nearly out, 50 ms overhead", false, 0, 400000, 150000, 0, 0, 91097, 58903, 50000},
-        {"overhead above the allotment", false, 0, 1000000, 0, 0, 0, 1, 48780, 10000000},
-        {"fixed 1 s, 300 ms overhead", true, 1000000, 0, 0, 0, 0, 600000, 0, 300000},
-        {"fixed 1 s, overhead above it", true, 1000000, 0, 0, 0, 0, 1, 0, 1000000},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        player.fixedTimePerMove = c.fixed;
-        player.timePerMove = c.timePerMove;
-        player.engineColour = BLACK;
-        player.clocks[BLACK] = c.clock;
-        player.clocks[WHITE] = 123; // the opponent's clock plays no part
-        player.increment = c.increment;
-        player.movesPerSession = c.movesPerSession;
-        player.movesPlayed = c.movesPlayed;
-        player.moveOverhead = c.overhead;
-        std::int64_t limit = -1, extra = -1;
-        player.computeTimeLimits(limit, extra);
-        EXPECT_EQ(limit, c.limit);
-        EXPECT_EQ(extra, c.extra);
-    }
-}
-
 TEST_F(PlayerTest, PlaysOneLegalMoveAndChargesItsClock) {
     player.engineColour = WHITE;
-    player.movesPerSession = 40;
-    player.movesPlayed = 39;
-    player.baseTime = 60000000;
-    player.increment = 0;
-    player.clocks[WHITE] = 2000000; // 2 s for the last move of the session: about 1 s to use
+    player.time.movesPerSession = 40;
+    player.time.movesPlayed = 39;
+    player.time.baseTime = 60000000;
+    player.time.increment = 0;
+    player.time.clocks[WHITE] = 2000000; // 2 s for the last move of the session: about 1 s to use
     const long long elapsed = playTurn();
     ASSERT_GE(elapsed, 0);
     ASSERT_EQ(player.state.load(), STATE_IDLE);
     const auto sent = movesSent();
     ASSERT_EQ(sent.size(), 1u);
     expectBoardAfter(sent);
-    EXPECT_EQ(player.movesPlayed.load(), 40u);
+    EXPECT_EQ(player.time.movesPlayed.load(), 40u);
     // The new session's time arrived; the move cost at most the time seen from outside.
-    EXPECT_LE(player.clocks[WHITE].load(), 2000000 + 60000000);
-    EXPECT_GE(player.clocks[WHITE].load(), 2000000 + 60000000 - elapsed);
+    EXPECT_LE(player.time.clocks[WHITE].load(), 2000000 + 60000000);
+    EXPECT_GE(player.time.clocks[WHITE].load(), 2000000 + 60000000 - elapsed);
 }
 
 // The interface's clock also runs while a move is in the pipes: with a move overhead the engine's own
 // clock is charged it on every move, on top of the time it thought.
 TEST_F(PlayerTest, AMoveOverheadIsChargedToTheClockOnEveryMove) {
     player.engineColour = WHITE;
-    player.movesPerSession = 0;
-    player.increment = 100000;
-    player.moveOverhead = 250000;
-    player.clocks[WHITE] = 10000000;
+    player.time.movesPerSession = 0;
+    player.time.increment = 100000;
+    player.time.moveOverhead = 250000;
+    player.time.clocks[WHITE] = 10000000;
     const long long elapsed = playTurn();
     ASSERT_GE(elapsed, 0);
     ASSERT_EQ(movesSent().size(), 1u);
-    EXPECT_LE(player.clocks[WHITE].load(), 10000000 + 100000 - 250000);
-    EXPECT_GE(player.clocks[WHITE].load(), 10000000 + 100000 - 250000 - elapsed);
+    EXPECT_LE(player.time.clocks[WHITE].load(), 10000000 + 100000 - 250000);
+    EXPECT_GE(player.time.clocks[WHITE].load(), 10000000 + 100000 - 250000 - elapsed);
 }
 
 TEST_F(PlayerTest, NoLegalMoveCallsGameOverAndSendsNothing) {

@@ -234,7 +234,7 @@ TEST(StrengthClock, MovesTakeTheirShareMoveNowEndsTheWaitAnalysisRunsOn) {
     player.strength = &strength;
     searcher.resizeHashTable(1 << 20, true);
     ASSERT_TRUE(player.setPosition(START_FEN));
-    player.fixedTimePerMove = true;
+    player.time.fixedTimePerMove = true;
 
     const auto waitIdle = [&] {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -244,7 +244,7 @@ TEST(StrengthClock, MovesTakeTheirShareMoveNowEndsTheWaitAnalysisRunsOn) {
     };
 
     // One second per move: the search is over in a moment, the move goes out after 40 % of 0.9 s.
-    player.timePerMove = 1000000;
+    player.time.timePerMove = 1000000;
     auto start = std::chrono::steady_clock::now();
     player.startMyTurn();
     ASSERT_TRUE(waitIdle());
@@ -263,7 +263,7 @@ TEST(StrengthClock, MovesTakeTheirShareMoveNowEndsTheWaitAnalysisRunsOn) {
 
     // A minute per move: move now, once the budget is spent (the last clock poll has published it),
     // plays without the wait.
-    player.timePerMove = 60000000;
+    player.time.timePerMove = 60000000;
     searcher.publishedNodes = 0;
     player.startMyTurn();
     const auto begun = std::chrono::steady_clock::now() + std::chrono::seconds(60);

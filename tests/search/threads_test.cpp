@@ -6,13 +6,22 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "knowledge/book.h"
 #include "knowledge/tablebase.h"
 #include "search/player.h"
 #include "search/search_test_fixture.h"
 #include "search/threads.h"
+#include "support/address_limit.h"
 #include "support/legal_moves.h"
 
 namespace {
@@ -140,8 +149,8 @@ TEST(ParallelSearch, EveryStopPathOfThePlayerParksEveryHelper) {
         // A timed move, then pondering until the opponent's move turns out to be another one.
         const int before = moves.load();
         player.ponder = true;
-        player.fixedTimePerMove = true;
-        player.timePerMove = 100000;
+        player.time.fixedTimePerMove = true;
+        player.time.timePerMove = 100000;
         player.engineColour = board.sideToMove;
         player.startMyTurn();
         ASSERT_TRUE(waitFor([&] { return moves.load() > before; }));
@@ -152,6 +161,44 @@ TEST(ParallelSearch, EveryStopPathOfThePlayerParksEveryHelper) {
         ASSERT_TRUE(player.setPosition(START_FEN));
     }
 }
+
+#ifndef _WIN32 // POSIX processes and address-space limits
+// Threads whose memory cannot be had (here: an address-space limit some 600 MiB above what the
+// process holds) end in no abort: the count stays what it was, and a search runs with it. In a child
+// process; not under the sanitizers, whose allocators reserve large ranges of their own, nor under
+// an emulator, which reserves the address space itself.
+TEST(ParallelSearch, ThreadsThatCannotBeHadLeaveTheOldCount) {
+    if (const char* why = addressLimitUnavailable()) GTEST_SKIP() << why;
+    std::uint64_t heldKiB = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string word; status >> word;)
+        if (word == "VmSize:") status >> heldKiB;
+    if (heldKiB == 0) GTEST_SKIP() << "no /proc/self/status to size the limit by";
+    engine().set(START_FEN);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlim_t bytes = rlim_t(heldKiB + 600 * 1024) * 1024;
+        rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_AS, &limit);
+        SearchThreads threads;
+        int failures = 0;
+        failures += !threads.setThreads(3);
+        failures += threads.setThreads(MAX_SEARCH_THREADS);
+        failures += threads.threads() != 3;
+        engine().searcher.helpers = &threads;
+        const std::vector<Move> legal = legalMoves(engine().board);
+        failures += std::find(legal.begin(), legal.end(), engine().think(5)) == legal.end();
+        failures += engine().searcher.helperNodes == 0;
+        engine().searcher.helpers = nullptr;
+        _exit(failures);
+    }
+    int code = 0;
+    ASSERT_EQ(waitpid(child, &code, 0), child);
+    ASSERT_TRUE(WIFEXITED(code)) << "the child ended by signal " << (WIFSIGNALED(code) ? WTERMSIG(code) : 0);
+    EXPECT_EQ(WEXITSTATUS(code), 0);
+}
+#endif
 
 // Two threads storing to the same slot may leave the check word of one store beside the data word
 // of the other: such an entry never matches a key, whichever position probes it.
