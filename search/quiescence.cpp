@@ -148,22 +148,18 @@ int Searcher::quiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cut
             continue;
 
         const Move m = list[k];
-        pathMoves[p] = m;
-        b.move(m);
-        prefetchHashEntry(b.key);
+        makeMove(m);
         if (b.exposedKing(m, kingSquare)) {
-            b.undoMove(m);
+            undoMove(m);
             continue;
         }
-        evaluator->moveMade(m);
         if (!searchedOne) {
             bestPos = k;
             searchedOne = true;
         }
         pvTable[h + 1][h] = m;
         const int s = -quiescenceSearch(-beta, -best, nullptr, cutNode);
-        b.undoMove(m);
-        evaluator->undoMove(m);
+        undoMove(m);
         if (aborted.load(std::memory_order_relaxed)) return 0;
         if (s > best) {
             copyPvRow(pvTable, h, h + 1, h);

@@ -41,6 +41,7 @@ void Searcher::prepareSearch() {
     hashGeneration = (hashGeneration + 1) % 16;
     hashTableUsed = true;
     rootPly = board->ply;
+    evaluation.reset();
     const SearchParams& sp = searchParams;
     if (sp.lmrLogDivisor > 0 &&
         (lmrReductionsFor[0] != sp.lmrLogBase || lmrReductionsFor[1] != sp.lmrLogDivisor)) {
@@ -247,13 +248,10 @@ int Searcher::searchRootLine(int line, int d, int n, int prev, int& lastDepth, c
         const Move m = list[i];
         if (trace) *trace << "# Thinking move " << i << ' ' << debugMoveToString(m) << " depth " << d;
         pvTable[1][0] = m;
-        pathMoves[p] = m;
-        b.move(m);
-        evaluator->moveMade(m);
+        makeMove(m);
         if (b.isInCheck(side)) {
             scores[i] = ILLEGAL_ROOT_SCORE;
-            b.undoMove(m);
-            evaluator->undoMove(m);
+            undoMove(m);
             if (trace) *trace << " illegal\n";
             continue;
         }
@@ -321,8 +319,7 @@ int Searcher::searchRootLine(int line, int d, int n, int prev, int& lastDepth, c
                 break;
             }
         }
-        b.undoMove(m);
-        evaluator->undoMove(m);
+        undoMove(m);
         if (i == line || newBest) bestMoveNodes = nodes - nodesBefore;
 
         if (trace) {

@@ -161,11 +161,10 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
         if (sp.nullMoveDepthDivisor > 0) reduction += depth / sp.nullMoveDepthDivisor;
         if (sp.nullMoveEvalDivisor > 0 && evalKnown && staticEval > beta)
             reduction += ONE_PLY * std::min((staticEval - beta) / sp.nullMoveEvalDivisor, 3);
-        b.makeNullMove();
+        makeNullMove();
         pvTable[h + 1][h] = NULL_MOVE;
-        pathMoves[p] = NULL_MOVE;
         int s = -search(-beta, -beta + 1, std::max(depth - reduction, 0), nullptr, cutNode);
-        b.undoNullMove();
+        undoNullMove();
         if (aborted.load(std::memory_order_relaxed)) return 0;
         if (s >= beta) {
             copyPvRow(pvTable, h, h + 1, h);
@@ -180,8 +179,8 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
     if (sp.singularMinDepth > 0 && depth >= sp.singularMinDepth && excluded == NO_MOVE && h >= 1 &&
         isRealMove(hashMove)) {
         int stored, bound, storedDepth;
-        if (getHashBound(&stored, &bound, &storedDepth) && bound != BOUND_UPPER &&
-            storedDepth >= d - 3 && std::abs(stored) < MATE_THRESHOLD) {
+        if (getHashBound(&stored, &bound, &storedDepth) && bound != BOUND_UPPER && storedDepth >= d - 3 &&
+            std::abs(stored) < MATE_THRESHOLD) {
             MoveOrder check(*this, hashMove, alpha, beta, depth, cutNode);
             if (check.isValidHashMove(hashMove)) {
                 const int singularBeta = stored - sp.singularMarginPerPly * depth / ONE_PLY;
@@ -255,12 +254,9 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                 }
             }
         }
-        // The evaluator follows only a move that is searched: legality, the check test and futility
-        // need the board alone.
-        b.move(m);
-        prefetchHashEntry(b.key);
+        makeMove(m);
         if (inCheck ? b.isInCheck(side) : b.exposedKing(m, kingSquare)) {
-            b.undoMove(m);
+            undoMove(m);
         } else {
             j++;
             if (type == KILLER_MOVE) killersFound++;
@@ -277,7 +273,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                 !givesCheck()) {
                 bool undone = false;
                 if (!evalKnown) {
-                    b.undoMove(m);
+                    undoMove(m);
                     undone = true;
                     staticEval = rawEval = staticScore();
                     evalKnown = true;
@@ -286,16 +282,14 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                         PIECE_VALUES[pieceType(movePromotion(m))] +
                         depth * sp.futilityMarginPerPly / ONE_PLY <
                     best) {
-                    if (!undone) b.undoMove(m);
+                    if (!undone) undoMove(m);
                     continue; // no search, no poll
                 }
-                if (undone) b.move(m);
+                if (undone) makeMove(m);
             }
-            evaluator->moveMade(m);
 
             if (!searchedOne) bestIndex = i;
             pvTable[h + 1][h] = m;
-            pathMoves[p] = m;
 
             const int newDepth = depth - ONE_PLY + (type == HASH_MOVE ? singularExtension : 0);
             int s = 0;
@@ -330,8 +324,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                     if (s > best && !aborted.load(std::memory_order_relaxed)) {
                         lmrFailed++;
                         s = -search(-best - 1, -best, newDepth, nullptr, cutNode);
-                        if (best < s && s < beta)
-                            s = -search(-beta, -best, newDepth, nullptr, cutNode);
+                        if (best < s && s < beta) s = -search(-beta, -best, newDepth, nullptr, cutNode);
                     }
                 }
             }
@@ -343,8 +336,7 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                     if (best < s && s < beta) s = -search(-beta, -best, newDepth, nullptr, cutNode);
                 }
             }
-            b.undoMove(m);
-            evaluator->undoMove(m);
+            undoMove(m);
             // A score obtained after an abort means nothing: leave without touching any table.
             if (aborted.load(std::memory_order_relaxed)) return 0;
 

@@ -14,7 +14,8 @@ Searcher::Searcher(Board& board, Evaluator& evaluator, Tablebase& tb, OpeningBoo
     : Searcher(&board, &evaluator, &tb, &book) {}
 
 Searcher::Searcher(Board* board, Evaluator* evaluator, Tablebase* tb, OpeningBook* book, bool ownTable)
-    : board(board), evaluator(evaluator), tablebase(tb), openingBook(book) {
+    : board(board), tablebase(tb), openingBook(book) {
+    evaluation.handcrafted = evaluator;
     allocateRows();
     if (ownTable) resizeHashTable(DEFAULT_HASH_BYTES, true);
     resetStatistics();
@@ -74,7 +75,7 @@ int Searcher::staticScore() const {
     if (entry.key == key && key != 0) {
         e = entry.score;
     } else {
-        e = evaluator->evaluate();
+        e = evaluation.evaluate();
         entry.key = key;
         entry.score = e;
     }

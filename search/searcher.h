@@ -9,12 +9,13 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "core/board.h"
 #include "core/types.h"
+#include "search/evaluation.h"
 #include "search/hashentry.h"
 #include "search/moveorder.h"
 #include "search/searchrun.h"
 
-class Board;
 class Evaluator;
 class Tablebase;
 class OpeningBook;
@@ -25,16 +26,16 @@ constexpr int MATE_SCORE = 30000;
 constexpr int MATE_THRESHOLD = 28000;
 constexpr int ILLEGAL_ROOT_SCORE = -300000; // marks a root move that leaves the mover's king attacked
 
-constexpr int MAX_MOVES = 256;                    // moves per node list
-constexpr int MAX_SEARCH_PLY = 1000;              // rows and columns of the principal-variation table
-constexpr int PLY_ROWS = MAX_GAME_PLIES + 1;      // per-ply rows, indexed by the board's game ply 0..2000
-constexpr int HISTORY_SIZE = 65536;               // history tables, indexed by from + 256 x to
-constexpr int PIECE_TO_SIZE = 16 * 64;            // continuation rows, indexed by piece x 64 + to
-constexpr int QUIET_HISTORY_MAX = 16384;          // the bound of the gravity histories
-constexpr int CORRECTION_SIZE = 16384;            // correction history entries per side, by pawn key
-constexpr int CORRECTION_GRAIN = 256;             // correction history units per centipawn
+constexpr int MAX_MOVES = 256;                        // moves per node list
+constexpr int MAX_SEARCH_PLY = 1000;                  // rows and columns of the principal-variation table
+constexpr int PLY_ROWS = MAX_GAME_PLIES + 1;          // per-ply rows, indexed by the board's game ply 0..2000
+constexpr int HISTORY_SIZE = 65536;                   // history tables, indexed by from + 256 x to
+constexpr int PIECE_TO_SIZE = 16 * 64;                // continuation rows, indexed by piece x 64 + to
+constexpr int QUIET_HISTORY_MAX = 16384;              // the bound of the gravity histories
+constexpr int CORRECTION_SIZE = 16384;                // correction history entries per side, by pawn key
+constexpr int CORRECTION_GRAIN = 256;                 // correction history units per centipawn
 constexpr int CORRECTION_MAX = 64 * CORRECTION_GRAIN; // its bound: 64 centipawns
-constexpr unsigned EVAL_CACHE_ENTRIES = 1u << 16; // static evaluations kept by position key (1 MiB)
+constexpr unsigned EVAL_CACHE_ENTRIES = 1u << 16;     // static evaluations kept by position key (1 MiB)
 // The transposition table an engine gets when no size is asked for: 2^23 entries (128 MiB).
 constexpr unsigned long DEFAULT_HASH_BYTES = (1ul << 23) * sizeof(HashEntry);
 
@@ -56,7 +57,7 @@ constexpr std::int64_t MAX_TIME_LIMIT = std::int64_t(1) << 40;
 class Searcher {
   public:
     Board* board;
-    Evaluator* evaluator;
+    Evaluation evaluation;    // the searcher's one way to its evaluator (search/evaluation.h)
     Tablebase* tablebase;     // may be null: no tablebase probes
     OpeningBook* openingBook; // may be null: no book moves
 
@@ -197,6 +198,29 @@ class Searcher {
     void prefetchHashEntry(std::uint64_t key) const {
         if (hashTable) __builtin_prefetch(hashTable + (key & hashMask));
     }
+    // The one way the searcher makes and takes back a move: the board, the evaluation, the path of
+    // moves (pathMoves) and the prefetch of the new position's table entry. The move need not be
+    // legal: the caller looks at its own king after makeMove and takes an illegal move back.
+    void makeMove(Move m) {
+        pathMoves[board->ply] = m;
+        board->move(m);
+        prefetchHashEntry(board->key);
+        evaluation.moveMade(m);
+    }
+    void undoMove(Move m) {
+        evaluation.undoMove(m);
+        board->undoMove(m);
+    }
+    void makeNullMove() {
+        pathMoves[board->ply] = NULL_MOVE;
+        board->makeNullMove();
+        prefetchHashEntry(board->key);
+        evaluation.nullMoveMade();
+    }
+    void undoNullMove() {
+        evaluation.nullMoveUndone();
+        board->undoNullMove();
+    }
     // Forgets everything learnt from earlier searches (table, generation, history, killers), so that
     // a search from here on depends only on its position and limits.
     void clearLearning();
@@ -258,7 +282,7 @@ class Searcher {
 
     // The one way to start a search (searchrun.cpp): prepare readies the searcher for the board's
     // position under these limits (flags, statistics, hash generation, principal-variation table,
-    // root, clock), so that from its return on the search may be stopped or its deadline changed
+    // root, evaluation, clock), so that from its return on the search may be stopped or its deadline changed
     // from another thread; run then searches: a book move when limits allow one, else the root
     // moves, answered by the tablebases or by the iterative deepening. With helper threads, they
     // search beside it from start to end. The choice is also at the front of the root list

@@ -127,10 +127,11 @@ void SearchThreads::run(Helper& h, std::uint64_t seen) {
             seen = generation;
             limit = depthLimit;
         }
-        h.evaluator.initMaterial();
         SearchLimits limits;
         limits.depth = limit;
-        s.prepare(limits); // clears the abort flag: a stop that came first is carried out below
+        // prepare resets the evaluation to the new board, and clears the abort flag: a stop that
+        // came first is carried out below.
+        s.prepare(limits);
         s.hashGeneration = h.tableGeneration;
         // Every other helper runs a ply ahead of the owner, so that its entries are ready when the
         // owner's next iteration needs them.
