@@ -9,6 +9,7 @@
 #include "core/board.h"
 #include "core/zeroed.h"
 #include "eval/evaluator.h"
+#include "search/searchparams.h"
 
 Searcher::Searcher(Board& board, Evaluator& evaluator, Tablebase& tb, OpeningBook& book)
     : Searcher(&board, &evaluator, &tb, &book) {}
@@ -23,19 +24,10 @@ Searcher::Searcher(Board* board, Evaluator* evaluator, Tablebase* tb, OpeningBoo
 }
 
 Searcher::~Searcher() {
-    if (ownsHashTable) releaseZeroed(hashTable);
     releaseZeroed(moveLists);
     releaseZeroed(seeValues);
     releaseZeroed(killers);
-    releaseZeroed(historySuccess);
-    releaseZeroed(historyTried);
-    releaseZeroed(nodeEvals);
     releaseZeroed(pathMoves);
-    releaseZeroed(counterMoves);
-    releaseZeroed(excludedMoves);
-    releaseZeroed(quietHistory);
-    releaseZeroed(contHistory);
-    releaseZeroed(correctionHistory);
     releaseZeroed(lmrReductions);
     releaseZeroed(pvTable);
     releaseZeroed(evalCache);
@@ -49,23 +41,30 @@ void Searcher::allocateRows() {
     moveLists = allocateZeroed<MoveRow>(PLY_ROWS);
     seeValues = allocateZeroed<SeeRow>(PLY_ROWS);
     killers = allocateZeroed<KillerRow>(PLY_ROWS);
-    historySuccess = allocateZeroed<std::uint64_t>(HISTORY_SIZE);
-    historyTried = allocateZeroed<std::uint64_t>(HISTORY_SIZE);
-    nodeEvals = allocateZeroed<int>(PLY_ROWS);
     pathMoves = allocateZeroed<Move>(PLY_ROWS);
-    counterMoves = allocateZeroed<Move>(HISTORY_SIZE);
-    excludedMoves = allocateZeroed<Move>(PLY_ROWS);
-    quietHistory = allocateZeroed<std::int16_t>(HISTORY_SIZE);
-    contHistory = allocateZeroed<std::int16_t>(PIECE_TO_SIZE * PIECE_TO_SIZE);
-    correctionHistory = allocateZeroed<std::int16_t>(2 * CORRECTION_SIZE);
     lmrReductions = allocateZeroed<int[64]>(64);
     pvTable = allocateZeroed<PvRow>(MAX_SEARCH_PLY);
     evalCache = allocateZeroed<EvalCacheEntry>(EVAL_CACHE_ENTRIES);
     // Out of memory while the engine is being built ends the program, as a failed new does.
-    if (!moveLists || !seeValues || !killers || !historySuccess || !historyTried || !nodeEvals ||
-        !pathMoves || !counterMoves || !excludedMoves || !quietHistory || !contHistory ||
-        !correctionHistory || !lmrReductions || !pvTable || !evalCache)
+    if (!moveLists || !seeValues || !killers || !pathMoves || !lmrReductions || !pvTable || !evalCache)
         throw std::bad_alloc();
+}
+
+void Searcher::clearLearning() {
+    table.clear();
+    table.generation = 0;
+    std::memset(static_cast<void*>(killers), 0, sizeof(Move) * PLY_ROWS * 2);
+    stack.clearKillers();
+    histories.clear();
+}
+
+int Searcher::correctedEval(int raw) const {
+    return histories.correctedEval(raw, board->sideToMove, evaluation.pawnKey(),
+                                   searchParams.correctionHistoryPercent);
+}
+
+void Searcher::updateCorrection(int raw, int score, int plies) {
+    histories.updateCorrection(board->sideToMove, evaluation.pawnKey(), raw, score, plies);
 }
 
 int Searcher::staticScore() const {

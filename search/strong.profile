@@ -1,5 +1,6 @@
-# The strong profile: the classic search with the modern techniques switched on. One `NAME value`
+# The strong profile: the strong search's numbers and evaluation weights. One `NAME value`
 # per line; depths in sixteenths of a ply, scores in centipawns, shares in thousandths.
+STRONG_SEARCH 1
 NULL_MOVE_MIN_DEPTH 32
 NULL_MOVE_REDUCTION 64
 # Futility pruning to six plies at 120 a ply (FUTILITY_MAX_DEPTH 111, FUTILITY_MARGIN_PER_PLY 120):
@@ -31,7 +32,6 @@ TIME_NODE_SHARE_PERMILLE 300
 # 30 games alone, 2.6 plies deeper) are on; their combination is not measured yet.
 RFP_MAX_DEPTH 128             # eight plies
 RFP_MARGIN_PER_PLY 100
-NULL_MOVE_EVAL_GATE 1
 NULL_MOVE_DEPTH_DIVISOR 4
 NULL_MOVE_EVAL_DIVISOR 200
 # Late move pruning, logarithmic reductions and exchange pruning of quiet moves lost games with the
@@ -52,14 +52,11 @@ LMR_HISTORY_PERCENT 50
 # in 224 games (93/57/74); alone, earlier, -12 +- 113 in 30 games. So the captures are not pruned.
 SEE_MAX_DEPTH 128             # eight plies
 SEE_QUIET_MARGIN 25
-SEE_CAPTURE_MARGIN 0
 # Counter moves and the table's score as the static evaluation, together on top of the reverse
-# futility and null move settings: +45.8 +- 66.6 in 84 games at 5 s + 0.05 s (38/19/27).
-COUNTER_MOVES 1
-TT_EVAL 1
-# Quiet moves by gravity histories with continuation rows instead of the success ratio, on top of
-# the rest of this profile: +65.9 +- 48.3 in 160 games at 5 s + 0.05 s (77/36/47).
-CONT_HISTORY 1
+# futility and null move settings: +45.8 +- 66.6 in 84 games at 5 s + 0.05 s (38/19/27). Quiet moves
+# by gravity histories with continuation rows instead of the success ratio, on top of the rest of
+# this profile: +65.9 +- 48.3 in 160 games at 5 s + 0.05 s (77/36/47). All three are part of the
+# strong search itself.
 # Late move reductions moved by the gravity histories (+32.5 +- 50.3 in 150 games alone on top of
 # the rest) and the correction history at its full share (+34.9 +- 47.1 in 160 games alone); the
 # two together: +19.8 +- 46.1 in 158 games (61/45/52), all at 5 s + 0.05 s.
@@ -67,24 +64,17 @@ LMR_QUIET_HISTORY_DIVISOR 8192
 CORRECTION_HISTORY_PERCENT 100
 # Singular extensions from eight plies with a margin of 2 centipawns per ply, on top of the rest of
 # this profile without the exchange pruning: +3.2 +- 40.1 in 220 games at 5 s + 0.05 s (84/54/82).
-# With it, at 10 s + 0.1 s: -4.3 +- 38.2 in 242 games (90/59/93). Off: no gain shown.
-SINGULAR_MIN_DEPTH 0
-SINGULAR_MARGIN_PER_PLY 0
+# With it, at 10 s + 0.1 s: -4.3 +- 38.2 in 242 games (90/59/93). Left out of the search: no gain shown.
 # Internal iterative reduction from four plies, on top of the rest of this profile without late
 # move pruning: -27.1 +- 65.6 in 90 games at 5 s + 0.05 s (33/17/40); on top of all of it: +4.5 +-
-# 33.9 in 306 games (117/76/113). Off.
-IIR_MIN_DEPTH 0
+# 33.9 in 306 games (117/76/113). Left out of the search.
 # History pruning up to three plies below -2048 per ply, on top of the rest of this profile without
-# the exchange pruning: +5.1 +- 42.6 in 204 games at 5 s + 0.05 s (82/43/79). Off.
-HISTORY_PRUNING_MAX_DEPTH 0
-HISTORY_PRUNING_MARGIN 0
+# the exchange pruning: +5.1 +- 42.6 in 204 games at 5 s + 0.05 s (82/43/79). Left out of the search.
 # Delta pruning in the quiescence search with a margin of 200, on top of the rest of this profile:
 # +7.8 +- 29.3 in 400 games at 5 s + 0.05 s (152/105/143); without the exchange pruning, +73.5 +-
-# 76.6 in 72 games. Off.
-QS_DELTA_MARGIN 0
+# 76.6 in 72 games. Left out of the search.
 # The quiescence search's scores stored in the table too, on top of the rest of this profile with
-# its own weights: +3 +- 25 in 554 games at 5 s + 0.05 s (208/143/203, two runs). Off.
-QS_TABLE_STORE 0
+# its own weights: +3 +- 25 in 554 games at 5 s + 0.05 s (208/143/203, two runs). Left out of the search.
 # Evaluation weights fitted to the games the profile played itself at 5000 nodes a move: 20,000
 # of its version before the threat terms (`morvakin datagen --profile=strong --seed=41`, 8 plies of
 # the pychess book and 4 random plies) and 8,938 of its version with them (--seed=2 and --seed=3,
