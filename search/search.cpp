@@ -11,8 +11,10 @@
 #include "search/searcher.h"
 #include "search/searchparams.h"
 
-// No evaluation of a loaded weight set reads as a mate.
-static_assert(MAX_LOADED_EVALUATION < MATE_THRESHOLD);
+// No evaluation of a loaded weight set reads as a mate or a tablebase win.
+static_assert(MAX_LOADED_EVALUATION < TB_WIN_THRESHOLD);
+// Every tablebase win of a node with a move to make (below MAX_GAME_PLIES) lies in its band.
+static_assert(TB_WIN_SCORE - MAX_GAME_PLIES > TB_WIN_THRESHOLD && TB_WIN_SCORE < MATE_THRESHOLD);
 
 namespace {
 constexpr int ONE_PLY = 16;

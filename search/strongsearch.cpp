@@ -53,10 +53,14 @@ int Searcher::strongSearch(int alpha, int beta, int depth, Move* bestMove) {
         return hashScore;
     }
 
-    // 4. Tablebases.
+    // 4. Tablebases: a win/draw/loss probe. Its wins score in their own band below the mates, so
+    // that the search goes on to find a mate, and a real mate found still ranks above them.
     if (tablebase && h + 2 < d && popCount(~b.bitboards[EMPTY_SQUARES]) <= TABLEBASE_MAX_PIECES) {
         int tbScore;
-        if (probeTablebaseInSearch(&tbScore)) return side == WHITE ? tbScore : -tbScore;
+        if (probeTablebaseInSearch(&tbScore)) {
+            const int win = tbScore > 0 ? TB_WIN_SCORE - p : tbScore < 0 ? p - TB_WIN_SCORE : 0;
+            return side == WHITE ? win : -win;
+        }
     }
 
     // 5. Check extension, the quiescence search at the horizon, the PV extension.
@@ -82,12 +86,12 @@ int Searcher::strongSearch(int alpha, int beta, int depth, Move* bestMove) {
         if (h >= 2 && stack.at(p - 2).staticEval != NO_EVAL)
             improving = staticEval > stack.at(p - 2).staticEval;
         int stored, bound;
-        if (table.bound(b, &stored, &bound) && std::abs(stored) < MATE_THRESHOLD &&
+        if (table.bound(b, &stored, &bound) && std::abs(stored) < TB_WIN_THRESHOLD &&
             (bound == BOUND_EXACT || (bound == BOUND_LOWER && stored > staticEval) ||
              (bound == BOUND_UPPER && stored < staticEval)))
             staticEval = stored;
     }
-    const bool scoresNormal = beta < MATE_THRESHOLD && alpha > -MATE_THRESHOLD;
+    const bool scoresNormal = beta < TB_WIN_THRESHOLD && alpha > -TB_WIN_THRESHOLD;
 
     // 7. Reverse futility pruning.
     if (depth <= sp.rfpMaxDepth && !pvNode && !inCheck && scoresNormal &&
@@ -140,7 +144,7 @@ int Searcher::strongSearch(int alpha, int beta, int depth, Move* bestMove) {
         if (!searchedOne) {
             firstSuccess = histories.success[hm];
             firstTried = histories.tried[hm];
-        } else if (best > -MATE_THRESHOLD) {
+        } else if (best > -TB_WIN_THRESHOLD) {
             // 10a. Late quiet moves (not promotions), and quiet moves that lose material by
             // exchange, are not searched near the leaves.
             const bool quiet = type == QUIET_MOVE && movePromotion(m) == 0;
@@ -266,7 +270,7 @@ int Searcher::strongSearch(int alpha, int beta, int depth, Move* bestMove) {
     if (searchedOne) {
         const Move bm = list[bestIndex];
         table.store(b, d, alpha, beta, best, bm);
-        if (std::abs(best) < MATE_THRESHOLD &&
+        if (std::abs(best) < TB_WIN_THRESHOLD &&
             (best <= alpha || (moveCaptured(bm) == 0 && movePromotion(bm) == 0)) &&
             !(best >= beta && best <= rawEval) && !(best <= alpha && best >= rawEval) && !inCheck)
             updateCorrection(rawEval, best, plies);

@@ -11,15 +11,18 @@
 #include "search/scores.h"
 
 namespace {
-// Mate scores are kept relative to the stored node and turned back into game-ply scores on probe.
+// Mate scores and tablebase wins are kept relative to the stored node and turned back into game-ply
+// scores on probe. Each band stays within itself: a score at game ply p lies at most p from its top,
+// and a node is never above the ply its score belongs to.
+bool isTablebaseWin(int score) { return score > TB_WIN_THRESHOLD && score <= TB_WIN_SCORE; }
 int scoreToTable(int score, int ply) {
-    if (score < -MATE_THRESHOLD) return score - ply;
-    if (score > MATE_THRESHOLD) return score + ply;
+    if (score < -MATE_THRESHOLD || isTablebaseWin(-score)) return score - ply;
+    if (score > MATE_THRESHOLD || isTablebaseWin(score)) return score + ply;
     return score;
 }
 int scoreFromTable(int score, int ply) {
-    if (score < -MATE_THRESHOLD) score += ply;
-    if (score > MATE_THRESHOLD) score -= ply;
+    if (score < -MATE_THRESHOLD || isTablebaseWin(-score)) return score + ply;
+    if (score > MATE_THRESHOLD || isTablebaseWin(score)) return score - ply;
     return score;
 }
 } // namespace

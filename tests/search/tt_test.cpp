@@ -206,6 +206,16 @@ TEST_F(TranspositionTable, MateScoresAreStoredRelativeToTheNode) {
         EXPECT_TRUE(s.getHashData(-30000, 30000, 2, &score, nullptr));
         EXPECT_EQ(score, sign * 29988);
     }
+    // So are the strong search's tablebase wins, in their band below the mates.
+    for (int sign : {1, -1}) {
+        engine().set(KQK_PLY6);
+        s.storeHashData(2, -30000, 30000, sign * (TB_WIN_SCORE - 10), NO_MOVE);
+        EXPECT_EQ(s.table.entries[engine().board.key & s.table.mask].score(), sign * (TB_WIN_SCORE - 4));
+        ASSERT_TRUE(engine().board.setFen(KQK_PLY8));
+        int score = 0;
+        EXPECT_TRUE(s.getHashData(-30000, 30000, 2, &score, nullptr));
+        EXPECT_EQ(score, sign * (TB_WIN_SCORE - 12));
+    }
     // Ordinary scores are kept as they are.
     engine().set(KQK_PLY6);
     s.storeHashData(2, -30000, 30000, 27999, NO_MOVE);
