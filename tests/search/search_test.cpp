@@ -161,6 +161,7 @@ TEST(PrincipalVariationSearch, RepetitionsOnThePathAndBeforeTheRoot) {
     }
 }
 
+// In either profile's search: both make and take back through the searcher's one way.
 TEST(PrincipalVariationSearch, BoardAndEvaluatorAreUnchangedByEverySearch) {
     const char* fens[] = {
         START_FEN,
@@ -169,38 +170,41 @@ TEST(PrincipalVariationSearch, BoardAndEvaluatorAreUnchangedByEverySearch) {
         "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
         "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2",
     };
-    for (const char* fen : fens) {
-        SearchEngine& e = engine();
-        e.set(fen);
-        const std::string before = e.board.getFen();
-        const std::uint64_t key = e.board.key;
-        struct Material {
-            int balance, pawns[2], pieces[2];
-            std::uint64_t pawnKey;
-        };
-        const Evaluator& ev = e.evaluator;
-        const Material saved{ev.materialBalance,
-                             {ev.pawnMaterial[0], ev.pawnMaterial[1]},
-                             {ev.pieceMaterial[0], ev.pieceMaterial[1]},
-                             ev.pawnKey};
-        auto check = [&](const char* what) {
-            EXPECT_EQ(e.board.getFen(), before) << what << " " << fen;
-            EXPECT_EQ(e.board.key, key) << what << " " << fen;
-            EXPECT_EQ(e.board.key, e.board.computeKey()) << what << " " << fen;
-            EXPECT_EQ(ev.materialBalance, saved.balance) << what;
-            EXPECT_EQ(ev.pawnKey, saved.pawnKey) << what;
-            for (int c = 0; c < 2; c++) {
-                EXPECT_EQ(ev.pawnMaterial[c], saved.pawns[c]) << what;
-                EXPECT_EQ(ev.pieceMaterial[c], saved.pieces[c]) << what;
-            }
-        };
-        e.think(5);
-        check("iterative deepening");
-        e.searcher.search(-30000, 30000, 64, nullptr, false);
-        check("search");
-        e.searcher.quiescenceSearch(-30000, 30000, nullptr, false);
-        check("quiescence");
-    }
+    for (const bool strong : {false, true})
+        for (const char* fen : fens) {
+            SCOPED_TRACE(strong ? "strong" : "design");
+            std::unique_ptr<StrongProfile> profile(strong ? new StrongProfile : nullptr);
+            SearchEngine& e = engine();
+            e.set(fen);
+            const std::string before = e.board.getFen();
+            const std::uint64_t key = e.board.key;
+            struct Material {
+                int balance, pawns[2], pieces[2];
+                std::uint64_t pawnKey;
+            };
+            const Evaluator& ev = e.evaluator;
+            const Material saved{ev.materialBalance,
+                                 {ev.pawnMaterial[0], ev.pawnMaterial[1]},
+                                 {ev.pieceMaterial[0], ev.pieceMaterial[1]},
+                                 ev.pawnKey};
+            auto check = [&](const char* what) {
+                EXPECT_EQ(e.board.getFen(), before) << what << " " << fen;
+                EXPECT_EQ(e.board.key, key) << what << " " << fen;
+                EXPECT_EQ(e.board.key, e.board.computeKey()) << what << " " << fen;
+                EXPECT_EQ(ev.materialBalance, saved.balance) << what;
+                EXPECT_EQ(ev.pawnKey, saved.pawnKey) << what;
+                for (int c = 0; c < 2; c++) {
+                    EXPECT_EQ(ev.pawnMaterial[c], saved.pawns[c]) << what;
+                    EXPECT_EQ(ev.pieceMaterial[c], saved.pieces[c]) << what;
+                }
+            };
+            e.think(5);
+            check("iterative deepening");
+            e.searcher.search(-30000, 30000, 64, nullptr, false);
+            check("search");
+            e.searcher.quiescenceSearch(-30000, 30000, nullptr, false);
+            check("quiescence");
+        }
 }
 
 TEST(PrincipalVariationSearch, AStopRequestEndsTheSearchAtTheNextCall) {
