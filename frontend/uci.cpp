@@ -285,7 +285,7 @@ class UciOption {
 constexpr std::int64_t HASH_MAX_MIB = 32768;
 constexpr std::int64_t TABLE_MAX_MIB = 1024;
 
-std::string hashMiB() { return std::to_string(searcher.hashEntryCount * sizeof(HashEntry) / MIB); }
+std::string hashMiB() { return std::to_string(searcher.table.entryCount * sizeof(HashEntry) / MIB); }
 
 void setHash(std::int64_t mib, const std::string&) {
     std::uint64_t bytes = 0;

@@ -203,7 +203,7 @@ void handleMove(const std::string& text) {
 // ---- Commands ----
 
 void sendFeatures() {
-    const std::uint64_t ttMiB = searcher.hashEntryCount * sizeof(HashEntry) / MIB;
+    const std::uint64_t ttMiB = searcher.table.entryCount * sizeof(HashEntry) / MIB;
     const std::string tbPath = tb.pathList.empty() ? std::string() : tb.pathList.front();
     std::string line = "feature setboard=1 time=0 sigint=0 sigterm=0 analyze=1 myname=\"" +
                        std::string(ENGINE_NAME) + " " + ENGINE_VERSION +

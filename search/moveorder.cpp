@@ -9,79 +9,115 @@
 #include "core/tables.h"
 #include "search/searcher.h"
 
-MoveOrder::MoveOrder(Searcher& s, Move hashMove, int alpha, int beta, int depth, bool cutNode,
-                     Move counterMove)
+MoveOrder::MoveOrder(Searcher& s, Move hashMove, int alpha, int beta, int depth, bool cutNode)
     : board(s.board), searcher(&s), nodeMoveList(s.moveLists[s.board->ply]), killers(s.killers[s.board->ply]),
-      seeValues(s.seeValues[s.board->ply]), hashMove(hashMove), counterMove(counterMove), cutNode(cutNode),
-      alpha(alpha), beta(beta), depth(depth) {}
+      seeValues(s.seeValues[s.board->ply]), hashMove(hashMove), cutNode(cutNode), alpha(alpha), beta(beta),
+      depth(depth) {}
 
-bool MoveOrder::isValidHashMove(Move m) const {
+bool isPlayableHashMove(const Board& b, Move m) {
     if (!isRealMove(m)) return false;
     int from = moveFrom(m), to = moveTo(m);
     if (from > 63 || to > 63) return false;
     int piece = movePieceCode(m);
-    int side = board->sideToMove;
+    int side = b.sideToMove;
     // The piece must stand on from and belong to the side to move.
-    if (piece == 0 || board->mailbox[from] != piece || pieceColor(piece) != side) return false;
+    if (piece == 0 || b.mailbox[from] != piece || pieceColor(piece) != side) return false;
     int castle = moveCastle(m);
     if (castle) {
         const int slot = 3 * side + castle;
-        if ((board->castlingRights[side] & castle) == 0 || to != CASTLING_KING_TO[slot]) return false;
-        if (board->isAttacked(side ^ 1, uchar(from))) return false;
-        return board->castlingPathFree(slot);
+        if ((b.castlingRights[side] & castle) == 0 || to != CASTLING_KING_TO[slot]) return false;
+        if (b.isAttacked(side ^ 1, uchar(from))) return false;
+        return b.castlingPathFree(slot);
     }
     if (moveIsEnPassant(m)) {
-        if (board->epSquare == 0 || to != board->epSquare) return false;
+        if (b.epSquare == 0 || to != b.epSquare) return false;
     } else {
         int captured = moveCaptured(m);
-        if (board->mailbox[to] != captured) return false;
+        if (b.mailbox[to] != captured) return false;
         if (captured && pieceColor(captured) == side) return false;
     }
-    return (board->bitboards[OCCUPIED_SQUARES] & MOVEGEN_SQUARES_BETWEEN[from][to]) == 0;
+    return (b.bitboards[OCCUPIED_SQUARES] & MOVEGEN_SQUARES_BETWEEN[from][to]) == 0;
 }
 
-bool MoveOrder::promotionsLeft() const {
-    for (int k = current + 1; k < moveCount; k++)
-        if (movePromotion(nodeMoveList[k]) != 0) return true;
+bool placeHashMove(const Board& b, int iidLevel, Move hashMove, Move* list, int& count, bool& generated) {
+    if (!isPlayableHashMove(b, hashMove)) return false;
+    if (iidLevel == 0) {
+        list[0] = hashMove;
+    } else {
+        if (!generated) {
+            count = b.generateMoves(list);
+            generated = true;
+        }
+        moveToFront(list, count, hashMove);
+    }
+    return true;
+}
+
+void moveToFront(Move* list, int& count, Move m) {
+    for (int k = 0; k < count; k++) {
+        if (list[k] == m) {
+            std::swap(list[k], list[0]);
+            return;
+        }
+    }
+    if (count < MAX_MOVES) {
+        list[count] = list[0];
+        list[0] = m;
+        count++;
+    } else {
+        list[0] = m;
+    }
+}
+
+bool promotionAmong(const Move* list, int from, int count) {
+    for (int k = from; k < count; k++)
+        if (movePromotion(list[k]) != 0) return true;
     return false;
 }
+
+int groupCaptures(Move* list, int from, int count) {
+    int n = from;
+    for (int k = from; k < count; k++)
+        if (moveCaptured(list[k])) std::swap(list[k], list[n++]);
+    return n - 1;
+}
+
+void bringBest(Move* list, int* values, int from, int last) {
+    int best = from;
+    for (int k = from + 1; k <= last; k++)
+        if (values[k] > values[best]) best = k;
+    std::swap(list[from], list[best]);
+    std::swap(values[from], values[best]);
+}
+
+bool bringKiller(Move* list, int* values, int from, int count, Move killer, int& lastCapture) {
+    for (int q = from; q < count; q++) {
+        if (list[q] != killer) continue;
+        for (int k = q; k > from; k--) {
+            list[k] = list[k - 1];
+            values[k] = values[k - 1];
+        }
+        list[from] = killer;
+        values[from] = 0;
+        if (moveCaptured(killer) == 0 && from <= lastCapture) lastCapture++;
+        return true;
+    }
+    return false;
+}
+
+bool MoveOrder::isValidHashMove(Move m) const { return isPlayableHashMove(*board, m); }
+
+bool MoveOrder::promotionsLeft() const { return promotionAmong(nodeMoveList, current + 1, moveCount); }
 
 void MoveOrder::generate() {
     moveCount = board->generateMoves(nodeMoveList);
     generated = true;
 }
 
-// Swaps m into position 0. A move the generator did not produce (possible only after a key
-// collision in the transposition table) is added to the list first, so that the list always holds
-// every move that is returned.
-void MoveOrder::moveToFront(Move m) {
-    for (int k = 0; k < moveCount; k++) {
-        if (nodeMoveList[k] == m) {
-            std::swap(nodeMoveList[k], nodeMoveList[0]);
-            return;
-        }
-    }
-    if (moveCount < MAX_MOVES) {
-        nodeMoveList[moveCount] = nodeMoveList[0];
-        nodeMoveList[0] = m;
-        moveCount++;
-    } else {
-        nodeMoveList[0] = m;
-    }
-}
-
 Move MoveOrder::getNextMove(MoveType& type) {
     if (current < 0) {
         current = 0;
-        if (isValidHashMove(hashMove)) {
-            if (searcher->iidLevel == 0) {
-                nodeMoveList[0] = hashMove;
-            } else {
-                // Inside internal iterative deepening the row is shared with the node that started
-                // it: keep the row a permutation of the node's moves.
-                if (!generated) generate();
-                moveToFront(hashMove);
-            }
+        if (placeHashMove(*board, searcher->iidLevel, hashMove, nodeMoveList, moveCount, generated)) {
             searcher->hashMovesFound++;
             type = HASH_MOVE;
             return hashMove;
@@ -92,10 +128,10 @@ Move MoveOrder::getNextMove(MoveType& type) {
         if (depth >= IID_MIN_DEPTH) {
             searcher->iidLevel++;
             Move best = NO_MOVE;
-            searcher->search(alpha, beta, depth >> 1, &best, cutNode);
+            searcher->designSearch(alpha, beta, depth >> 1, &best, cutNode);
             searcher->iidLevel--;
             if (isRealMove(best)) {
-                moveToFront(best);
+                moveToFront(nodeMoveList, moveCount, best);
                 type = IID_MOVE;
                 return nodeMoveList[0];
             }
@@ -105,7 +141,7 @@ Move MoveOrder::getNextMove(MoveType& type) {
     current++;
     if (!generated) {
         generate();
-        moveToFront(hashMove);
+        moveToFront(nodeMoveList, moveCount, hashMove);
     }
     return nextAfterFirst(type);
 }
@@ -116,70 +152,34 @@ Move MoveOrder::nextAfterFirst(MoveType& type) {
 
     // Group the captures at the front of what is left and value them all at once.
     if (!capturesScored) {
-        int n = p;
-        for (int k = p; k < moveCount; k++)
-            if (moveCaptured(nodeMoveList[k])) std::swap(nodeMoveList[k], nodeMoveList[n++]);
-        lastCapture = n - 1;
-        searcher->getSeeVals(seeValues + p, nodeMoveList + p, n - p);
+        lastCapture = groupCaptures(nodeMoveList, p, moveCount);
+        searcher->getSeeVals(seeValues + p, nodeMoveList + p, lastCapture + 1 - p);
         capturesScored = true;
     }
 
     // Winning and equal captures, best exchange value first.
     if (p <= lastCapture) {
-        int best = p;
-        for (int k = p + 1; k <= lastCapture; k++)
-            if (seeValues[k] > seeValues[best]) best = k;
-        std::swap(nodeMoveList[p], nodeMoveList[best]);
-        std::swap(seeValues[p], seeValues[best]);
+        bringBest(nodeMoveList, seeValues, p, lastCapture);
         if (seeValues[p] >= 0) {
             type = GOOD_CAPTURE;
             return nodeMoveList[p];
         }
     }
 
-    // Killers, then the counter move: the same slot is looked up again on the next call, finds
-    // nothing and moves on.
-    while (killerIndex <= 2) {
-        Move killer = killerIndex < 2 ? killers[killerIndex] : counterMove;
-        if (killerIndex == 2 && (killer == killers[0] || killer == killers[1] || moveCaptured(killer) != 0))
-            killer = NO_MOVE;
-        if (killer) {
-            for (int q = p; q < moveCount; q++) {
-                if (nodeMoveList[q] != killer) continue;
-                for (int k = q; k > p; k--) {
-                    nodeMoveList[k] = nodeMoveList[k - 1];
-                    seeValues[k] = seeValues[k - 1];
-                }
-                nodeMoveList[p] = killer;
-                seeValues[p] = 0;
-                if (moveCaptured(killer) == 0 && p <= lastCapture) lastCapture++;
-                type = KILLER_MOVE;
-                return killer;
-            }
+    // Killers: the same slot is looked up again on the next call, finds nothing and moves on.
+    while (killerIndex < 2) {
+        const Move killer = killers[killerIndex];
+        if (killer && bringKiller(nodeMoveList, seeValues, p, moveCount, killer, lastCapture)) {
+            type = KILLER_MOVE;
+            return killer;
         }
         killerIndex++;
     }
 
-    // Quiet moves by the gravity histories, when asked for.
-    if (p > lastCapture && gravityHistories) {
-        if (!quietsScored) {
-            for (int k = p; k < moveCount; k++)
-                seeValues[k] = searcher->quietScore(nodeMoveList[k], continuationRows);
-            quietsScored = true;
-        }
-        int best = p;
-        for (int k = p + 1; k < moveCount; k++)
-            if (seeValues[k] > seeValues[best]) best = k;
-        std::swap(nodeMoveList[p], nodeMoveList[best]);
-        std::swap(seeValues[p], seeValues[best]);
-        type = QUIET_MOVE;
-        return nodeMoveList[p];
-    }
-
     // Quiet moves by history ratio success / tried, compared by cross-multiplication.
     if (p > lastCapture) {
-        const std::uint64_t* success = searcher->historySuccess;
-        const std::uint64_t* tried = searcher->historyTried;
+        const std::uint64_t* success = searcher->histories.success;
+        const std::uint64_t* tried = searcher->histories.tried;
         int best = p;
         std::uint64_t bestSuccess = success[nodeMoveList[p] & 0xFFFF];
         std::uint64_t bestTried = tried[nodeMoveList[p] & 0xFFFF];

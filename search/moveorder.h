@@ -1,5 +1,6 @@
-// Staged move ordering for one node of the search: hash move (or internal iterative deepening
-// move), good captures, killers, bad captures, quiet moves by history ratio.
+// Staged move ordering for one node of the design's search: hash move (or internal iterative
+// deepening move), good captures, killers, bad captures, quiet moves by history ratio. The stages'
+// common steps are the functions after the class, which the strong search's picker uses too.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,7 @@ enum MoveType : int {
 constexpr int IID_MIN_DEPTH = 96;
 
 class MoveOrder {
-public:
+  public:
     Board* board;
     Searcher* searcher;
     Move* nodeMoveList;
@@ -35,18 +36,11 @@ public:
     int killerIndex = 0;
     int* seeValues;
     Move hashMove;
-    Move counterMove; // tried after the killers when it is neither of them (NO_MOVE: none)
     bool cutNode;
     int alpha, beta, depth;
-    // With gravityHistories, quiet moves go by the searcher's gravity histories with these continuation
-    // rows (scored once, into seeValues) instead of by the success ratio.
-    bool gravityHistories = false;
-    bool quietsScored = false;
-    std::int16_t* continuationRows[2] = {nullptr, nullptr};
 
     // Works on the searcher's rows of the board's current ply.
-    MoveOrder(Searcher& searcher, Move hashMove, int alpha, int beta, int depth, bool cutNode,
-              Move counterMove = NO_MOVE);
+    MoveOrder(Searcher& searcher, Move hashMove, int alpha, int beta, int depth, bool cutNode);
 
     // The next move (pseudo-legal) and its stage, or 0 when there are no more.
     Move getNextMove(MoveType& type);
@@ -58,8 +52,35 @@ public:
     // is a promotion.
     bool promotionsLeft() const;
 
-private:
+  private:
     void generate();
-    void moveToFront(Move m);
     Move nextAfterFirst(MoveType& type);
 };
+
+// True when the move rebuilt from the table can be played on the board as it stands.
+bool isPlayableHashMove(const Board& board, Move m);
+
+// Puts a playable hash move first in list, as its node's first move: alone, or, inside internal
+// iterative deepening (iidLevel above 0), where the list is shared with the node that started it, in
+// the generated list (generated and count follow). False when the move cannot be played.
+bool placeHashMove(const Board& board, int iidLevel, Move hashMove, Move* list, int& count, bool& generated);
+
+// Swaps m into position 0 of the count moves of list. A move the generator did not produce (possible
+// only after a key collision in the transposition table) is added to the list first, so that the
+// list always holds every move that is returned.
+void moveToFront(Move* list, int& count, Move m);
+
+// Whether a promotion is among list[from..count-1].
+bool promotionAmong(const Move* list, int from, int count);
+
+// Groups the captures of list[from..count-1] at the front of that range and gives the index of the
+// last of them (from - 1: none).
+int groupCaptures(Move* list, int from, int count);
+
+// Brings the highest of values[from..last] (and its move) to from.
+void bringBest(Move* list, int* values, int from, int last);
+
+// Moves the killer, when it is among list[from..count-1], to from (shifting the moves between, and
+// their values, one place on), with value 0, and counts a quiet killer into the captures' group when
+// it lay inside it. False when the killer is not there.
+bool bringKiller(Move* list, int* values, int from, int count, Move killer, int& lastCapture);

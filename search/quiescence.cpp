@@ -1,14 +1,13 @@
-// Quiescence search: stand pat on the static evaluation, then captures and promotions ordered by
-// exchange value; captures that lose material by exchange are never tried.
+// The design's quiescence search: stand pat on the static evaluation, then captures and promotions
+// ordered by exchange value; captures that lose material by exchange are never tried. Also the
+// generation of captures, which the strong search's quiescence uses too.
 #include <algorithm>
 #include <utility>
 
 #include "core/board.h"
 #include "core/tables.h"
-#include "eval/evaluator.h"
 #include "search/pvtable.h"
 #include "search/searcher.h"
-#include "search/searchparams.h"
 
 namespace {
 
@@ -80,7 +79,7 @@ int Searcher::generateCaptures(Move* moves) const {
     return n;
 }
 
-int Searcher::quiescenceSearch(int alpha, int beta, Move* bestMove, bool cutNode) {
+int Searcher::designQuiescence(int alpha, int beta, Move* bestMove, bool cutNode) {
     Board& b = *board;
     const int p = b.ply;
     if (p < rootPly) { // a stale root, as in search()
@@ -95,19 +94,19 @@ int Searcher::quiescenceSearch(int alpha, int beta, Move* bestMove, bool cutNode
     // The game histories and the per-ply rows end here: the position is scored as it stands.
     if (!b.canMakeMove() || h >= MAX_SEARCH_PLY - 2) return staticScore();
 
-    // Transposition table (probed; stored into only with QS_TABLE_STORE).
+    // Transposition table (probed, never stored into).
     Move hashMove = NO_MOVE;
     int hashScore = 0;
-    if (getHashData(alpha, beta, 0, &hashScore, &hashMove)) {
+    if (table.probe(b, alpha, beta, 0, &hashScore, &hashMove)) {
         setPvFromTable(pvTable, h, h, hashMove);
         return hashScore;
     }
 
-    if (b.isInCheck(side)) return search(alpha, beta, 0, bestMove, cutNode);
-    return quiescenceNotInCheck(alpha, beta, bestMove, cutNode);
+    if (b.isInCheck(side)) return designSearch(alpha, beta, 0, bestMove, cutNode);
+    return designQuiescenceNotInCheck(alpha, beta, bestMove, cutNode);
 }
 
-int Searcher::quiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cutNode) {
+int Searcher::designQuiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cutNode) {
     Board& b = *board;
     const int p = b.ply;
     const int h = p - rootPly;
@@ -115,15 +114,9 @@ int Searcher::quiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cut
 
     // Stand pat.
     quiescenceNodes++;
-    const int standPat =
-        searchParams.correctionHistoryPercent != 0 ? correctedEval(staticScore()) : staticScore();
-    const bool store = searchParams.qsTableStore != 0;
-    if (standPat >= beta) {
-        if (store) storeHashData(0, alpha, beta, beta, NO_MOVE);
-        return beta;
-    }
+    const int standPat = staticScore();
+    if (standPat >= beta) return beta;
     int best = std::max(alpha, standPat);
-    Move bestFound = NO_MOVE; // the capture that raised best, if any
 
     Move* list = moveLists[p];
     int* see = seeValues[p];
@@ -134,7 +127,6 @@ int Searcher::quiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cut
     bool searchedOne = false;
     // Not in check here (that case went to search above): only lines through the king can open.
     const int kingSquare = lowestSquare(b.bitboards[colorKing(side)]);
-    const int deltaMargin = searchParams.qsDeltaMargin;
     for (int k = 0; k < n; k++) {
         int top = k;
         for (int q = k + 1; q < n; q++)
@@ -142,38 +134,29 @@ int Searcher::quiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cut
         std::swap(list[k], list[top]);
         std::swap(see[k], see[top]);
         if (see[k] < 0) break;
-        // Delta pruning: a capture that even with the margin cannot reach the best score (promotions
-        // are always tried, their exchange value leaves out the new piece).
-        if (deltaMargin > 0 && movePromotion(list[k]) == 0 && standPat + see[k] + deltaMargin <= best)
-            continue;
 
         const Move m = list[k];
-        pathMoves[p] = m;
-        b.move(m);
-        prefetchHashEntry(b.key);
+        makeMove(m);
         if (b.exposedKing(m, kingSquare)) {
-            b.undoMove(m);
+            undoMove(m);
             continue;
         }
-        evaluator->moveMade(m);
         if (!searchedOne) {
             bestPos = k;
             searchedOne = true;
         }
         pvTable[h + 1][h] = m;
-        const int s = -quiescenceSearch(-beta, -best, nullptr, cutNode);
-        b.undoMove(m);
-        evaluator->undoMove(m);
+        const int s = -designQuiescence(-beta, -best, nullptr, cutNode);
+        undoMove(m);
         if (aborted.load(std::memory_order_relaxed)) return 0;
         if (s > best) {
             copyPvRow(pvTable, h, h + 1, h);
             best = s;
             bestPos = k;
-            bestFound = m;
         }
         clearPvRow(pvTable, h + 1, h);
         if (best >= beta) {
-            historySuccess[m & 0xFFFF] += 1;
+            histories.success[m & 0xFFFF] += 1;
             if (k == 0) firstMoveCutoffs++;
             quiescenceCutoffsAtMove[k]++;
             break;
@@ -182,7 +165,6 @@ int Searcher::quiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cut
         if (pollClock()) return 0;
     }
 
-    if (store) storeHashData(0, alpha, beta, best, bestFound);
     if (bestMove) *bestMove = n > 0 ? list[bestPos] : NO_MOVE;
     return best;
 }

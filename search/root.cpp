@@ -38,19 +38,23 @@ void Searcher::prepareSearch() {
     timeUp.store(false);
     resetStatistics();
     maxPly = board->ply;
-    hashGeneration = (hashGeneration + 1) % 16;
-    hashTableUsed = true;
+    table.generation = (table.generation + 1) % 16;
+    table.used = true;
     rootPly = board->ply;
+    evaluation.reset();
     const SearchParams& sp = searchParams;
-    if (sp.lmrLogDivisor > 0 &&
+    // The strong search's logarithmic reductions (a divisor of 0 leaves the logarithmic term out).
+    if (sp.strongSearch != 0 &&
         (lmrReductionsFor[0] != sp.lmrLogBase || lmrReductionsFor[1] != sp.lmrLogDivisor)) {
         lmrReductionsFor[0] = sp.lmrLogBase;
         lmrReductionsFor[1] = sp.lmrLogDivisor;
         for (int d = 1; d < 64; d++)
-            for (int m = 1; m < 64; m++)
-                lmrReductions[d][m] =
-                    int(16 * (sp.lmrLogBase / 100.0 +
-                              std::log(double(d)) * std::log(double(m)) * 100.0 / sp.lmrLogDivisor));
+            for (int m = 1; m < 64; m++) {
+                const double logTerm = sp.lmrLogDivisor > 0 ? std::log(double(d)) * std::log(double(m)) *
+                                                                  100.0 / sp.lmrLogDivisor
+                                                            : 0.0;
+                lmrReductions[d][m] = int(16 * (sp.lmrLogBase / 100.0 + logTerm));
+            }
     }
     if (evalCacheWeights != activeWeightsGeneration) {
         evalCacheWeights = activeWeightsGeneration;
@@ -148,7 +152,7 @@ void Searcher::iterate(const SearchReport& report) {
     if (several) rootLines->count = 0;
 
     int prev = staticScore();
-    nodeEvals[p] = board->isInCheck(board->sideToMove) ? NO_EVAL : prev;
+    stack.at(p).staticEval = board->isInCheck(board->sideToMove) ? NO_EVAL : prev;
     int lastDepth = maxDepth;
     Move lastBest = NO_MOVE;
     int stableIterations = 0;
@@ -248,13 +252,10 @@ int Searcher::searchRootLine(int line, int d, int n, int prev, int& lastDepth, c
         const Move m = list[i];
         if (trace) *trace << "# Thinking move " << i << ' ' << debugMoveToString(m) << " depth " << d;
         pvTable[1][0] = m;
-        pathMoves[p] = m;
-        b.move(m);
-        evaluator->moveMade(m);
+        makeMove(m);
         if (b.isInCheck(side)) {
             scores[i] = ILLEGAL_ROOT_SCORE;
-            b.undoMove(m);
-            evaluator->undoMove(m);
+            undoMove(m);
             if (trace) *trace << " illegal\n";
             continue;
         }
@@ -322,8 +323,7 @@ int Searcher::searchRootLine(int line, int d, int n, int prev, int& lastDepth, c
                 break;
             }
         }
-        b.undoMove(m);
-        evaluator->undoMove(m);
+        undoMove(m);
         if (i == line || newBest) bestMoveNodes = nodes - nodesBefore;
 
         if (trace) {

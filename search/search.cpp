@@ -1,18 +1,20 @@
-// Principal variation search: negamax alpha-beta with a transposition table, null move, futility
-// pruning, late move reductions from the history counters, check and PV extensions, tablebase
-// probes and a triangular table of principal variations.
+// The design's principal variation search: negamax alpha-beta with a transposition table, null
+// move, futility pruning, late move reductions from the history counters, check and PV extensions,
+// tablebase probes and a triangular table of principal variations. Also what both node functions
+// share: the entries that choose between them and the tablebase probe below the root.
 #include <algorithm>
 
 #include "core/board.h"
 #include "core/tables.h"
-#include "eval/evaluator.h"
 #include "knowledge/tablebase.h"
 #include "search/pvtable.h"
 #include "search/searcher.h"
 #include "search/searchparams.h"
 
-// No evaluation of a loaded weight set reads as a mate.
-static_assert(MAX_LOADED_EVALUATION < MATE_THRESHOLD);
+// No evaluation of a loaded weight set reads as a mate or a tablebase win.
+static_assert(MAX_LOADED_EVALUATION < TB_WIN_THRESHOLD);
+// Every tablebase win of a node with a move to make (below MAX_GAME_PLIES) lies in its band.
+static_assert(TB_WIN_SCORE - MAX_GAME_PLIES > TB_WIN_THRESHOLD && TB_WIN_SCORE < MATE_THRESHOLD);
 
 namespace {
 constexpr int ONE_PLY = 16;
@@ -24,6 +26,16 @@ bool hasSliders(const Board& b, int side) {
     return (own[BISHOP] | own[ROOK] | own[QUEEN]) != 0;
 }
 } // namespace
+
+int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNode) {
+    if (searchParams.strongSearch != 0) return strongSearch(alpha, beta, depth, bestMove);
+    return designSearch(alpha, beta, depth, bestMove, cutNode);
+}
+
+int Searcher::quiescenceSearch(int alpha, int beta, Move* bestMove, bool cutNode) {
+    if (searchParams.strongSearch != 0) return strongQuiescence(alpha, beta, bestMove);
+    return designQuiescence(alpha, beta, bestMove, cutNode);
+}
 
 bool Searcher::probeTablebaseInSearch(int* score) {
     tablebase->resetStatistics();
@@ -39,8 +51,8 @@ bool Searcher::probeTablebaseInSearch(int* score) {
     return true;
 }
 
-int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNode) {
-    Board& b = *board;
+bool Searcher::scoredWithoutSearch(int* score) {
+    const Board& b = *board;
     const int p = b.ply;
     // A search started below the recorded root (a direct call after the position was changed)
     // takes its own position as the root, so the principal-variation rows stay in range. Which rows
@@ -50,17 +62,18 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
         rootPly = p;
     }
     const int h = p - rootPly;
-    const int side = b.sideToMove;
-    const SearchParams& sp = searchParams;
-
     if (p > maxPly) maxPly = p;
 
     // Fifty-move rule.
     const int c = b.halfmoveClock;
-    if (c >= 100) return 0;
+    *score = 0;
+    if (c >= 100) return true;
 
     // The game histories and the per-ply rows end here: the position is scored as it stands.
-    if (!b.canMakeMove() || h >= MAX_SEARCH_PLY - 2) return staticScore();
+    if (!b.canMakeMove() || h >= MAX_SEARCH_PLY - 2) {
+        *score = staticScore();
+        return true;
+    }
 
     // Repetition: on the search path (or the root) once, before the root twice.
     if (c >= 8 || (c >= 4 && h >= 4)) {
@@ -68,39 +81,41 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
         bool seenBeforeRoot = false;
         for (int i = p - 2; i >= lowest; i -= 2) {
             if (b.keyHistory[i] != b.key) continue;
-            if (i >= rootPly || seenBeforeRoot) return 0;
+            if (i >= rootPly || seenBeforeRoot) return true;
             seenBeforeRoot = true;
         }
     }
+    return false;
+}
+
+int Searcher::designSearch(int alpha, int beta, int depth, Move* bestMove, bool cutNode) {
+    int ended;
+    if (scoredWithoutSearch(&ended)) return ended;
+    Board& b = *board;
+    const int p = b.ply;
+    const int h = p - rootPly;
+    const int side = b.sideToMove;
+    const SearchParams& sp = searchParams;
 
     // Count the node and poll the clock.
     nodes++;
     if (pollClock()) return 0;
 
     // History aging.
-    if ((nodes & HISTORY_AGING_MASK) == 0) {
-        for (int to = 0; to < 64; to++)
-            for (int from = 0; from < 64; from++) {
-                historySuccess[from + 256 * to] >>= 1;
-                historyTried[from + 256 * to] >>= 1;
-            }
-    }
+    if ((nodes & HISTORY_AGING_MASK) == 0) histories.ageCounters();
 
-    // Transposition table. A singular extension's test search (a move left out) is the same position
-    // with fewer moves: the table's answers for the position are not its own.
-    const Move excluded = excludedMoves[p];
+    // Transposition table.
     const int d = depth / ONE_PLY;
     Move hashMove = NO_MOVE;
     int hashScore = 0;
-    if (excluded == NO_MOVE && getHashData(alpha, beta, d, &hashScore, &hashMove)) {
+    if (table.probe(b, alpha, beta, d, &hashScore, &hashMove)) {
         setPvFromTable(pvTable, h, h, hashMove);
         if (bestMove) *bestMove = hashMove;
         return hashScore;
     }
 
     // Tablebases.
-    if (tablebase && excluded == NO_MOVE && h + 2 < d &&
-        popCount(~b.bitboards[EMPTY_SQUARES]) <= TABLEBASE_MAX_PIECES) {
+    if (tablebase && h + 2 < d && popCount(~b.bitboards[EMPTY_SQUARES]) <= TABLEBASE_MAX_PIECES) {
         int tbScore;
         if (probeTablebaseInSearch(&tbScore)) return side == WHITE ? tbScore : -tbScore;
     }
@@ -111,61 +126,16 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
     if (inCheck) depth = std::max(depth + sp.checkExtension, ONE_PLY);
     // Below one ply the probe above was one at depth 0 already: out of check the quiescence search
     // goes on from its stand pat.
-    if (depth <= ONE_PLY - 1) return quiescenceNotInCheck(alpha, beta, bestMove, cutNode);
+    if (depth <= ONE_PLY - 1) return designQuiescenceNotInCheck(alpha, beta, bestMove, cutNode);
     const bool pvNode = beta - alpha >= 2;
     if (pvNode) depth += sp.pvExtension;
-    // Internal iterative reduction: no move from the table, so a shallower search first.
-    int storeDepth = d;
-    if (sp.iirMinDepth > 0 && depth >= std::max(sp.iirMinDepth, 2 * ONE_PLY) && !isRealMove(hashMove) &&
-        excluded == NO_MOVE) {
-        depth -= ONE_PLY;
-        storeDepth = std::max(d - 1, 0);
-    }
-
-    // The static evaluation up front, when a pruning rule of the parameter set needs it, and whether
-    // it improves on the side's two plies ago (taken as improving when that one is not known).
-    bool evalKnown = false;
-    int staticEval = 0;
-    int rawEval = 0; // before the correction history
-    bool improving = true;
-    if ((sp.rfpMaxDepth | sp.nullMoveEvalGate | sp.lmpMaxDepth | sp.lmrLogDivisor | sp.seeMaxDepth |
-         sp.correctionHistoryPercent) != 0) {
-        if (inCheck) {
-            nodeEvals[p] = NO_EVAL;
-        } else {
-            rawEval = staticScore();
-            staticEval = sp.correctionHistoryPercent != 0 ? correctedEval(rawEval) : rawEval;
-            evalKnown = true;
-            nodeEvals[p] = staticEval;
-            if (h >= 2 && nodeEvals[p - 2] != NO_EVAL) improving = staticEval > nodeEvals[p - 2];
-            // A stored score that bounds the position on the far side of its evaluation is the
-            // sharper estimate (mate scores stay out).
-            int stored, bound;
-            if (sp.ttEval != 0 && getHashBound(&stored, &bound) && std::abs(stored) < MATE_THRESHOLD &&
-                (bound == BOUND_EXACT || (bound == BOUND_LOWER && stored > staticEval) ||
-                 (bound == BOUND_UPPER && stored < staticEval)))
-                staticEval = stored;
-        }
-    }
-    const bool scoresNormal = beta < MATE_THRESHOLD && alpha > -MATE_THRESHOLD;
-
-    // Reverse futility pruning.
-    if (depth <= sp.rfpMaxDepth && !pvNode && evalKnown && scoresNormal && excluded == NO_MOVE &&
-        staticEval - sp.rfpMarginPerPly * (depth - (improving ? ONE_PLY : 0)) / ONE_PLY >= beta)
-        return beta;
 
     // Null move.
-    if (depth >= sp.nullMoveMinDepth && !inCheck && excluded == NO_MOVE && hasSliders(b, side) &&
-        (sp.nullMoveEvalGate == 0 || (!pvNode && evalKnown && staticEval >= beta))) {
-        int reduction = sp.nullMoveReduction;
-        if (sp.nullMoveDepthDivisor > 0) reduction += depth / sp.nullMoveDepthDivisor;
-        if (sp.nullMoveEvalDivisor > 0 && evalKnown && staticEval > beta)
-            reduction += ONE_PLY * std::min((staticEval - beta) / sp.nullMoveEvalDivisor, 3);
-        b.makeNullMove();
+    if (depth >= sp.nullMoveMinDepth && !inCheck && hasSliders(b, side)) {
+        makeNullMove();
         pvTable[h + 1][h] = NULL_MOVE;
-        pathMoves[p] = NULL_MOVE;
-        int s = -search(-beta, -beta + 1, std::max(depth - reduction, 0), nullptr, cutNode);
-        b.undoNullMove();
+        int s = -designSearch(-beta, -beta + 1, std::max(depth - sp.nullMoveReduction, 0), nullptr, cutNode);
+        undoNullMove();
         if (aborted.load(std::memory_order_relaxed)) return 0;
         if (s >= beta) {
             copyPvRow(pvTable, h, h + 1, h);
@@ -175,92 +145,30 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
         clearPvRow(pvTable, h + 1, h);
     }
 
-    // Singular extension: is the hash move the only good one here?
-    int singularExtension = 0;
-    if (sp.singularMinDepth > 0 && depth >= sp.singularMinDepth && excluded == NO_MOVE && h >= 1 &&
-        isRealMove(hashMove)) {
-        int stored, bound, storedDepth;
-        if (getHashBound(&stored, &bound, &storedDepth) && bound != BOUND_UPPER &&
-            storedDepth >= d - 3 && std::abs(stored) < MATE_THRESHOLD) {
-            MoveOrder check(*this, hashMove, alpha, beta, depth, cutNode);
-            if (check.isValidHashMove(hashMove)) {
-                const int singularBeta = stored - sp.singularMarginPerPly * depth / ONE_PLY;
-                excludedMoves[p] = hashMove;
-                const int s = search(singularBeta - 1, singularBeta, (depth - ONE_PLY) / 2, nullptr, cutNode);
-                excludedMoves[p] = NO_MOVE;
-                if (aborted.load(std::memory_order_relaxed)) return 0;
-                clearPvRow(pvTable, h, h);
-                if (s < singularBeta)
-                    singularExtension = ONE_PLY;
-                else if (singularBeta >= beta)
-                    return singularBeta;
-            }
-        }
-    }
-
-    // Late move pruning and exchange pruning limits of this node.
-    const int plies = depth / ONE_PLY;
-    const int lmpMoves = depth <= sp.lmpMaxDepth && !pvNode && !inCheck
-                             ? (sp.lmpBase + plies * plies) * (improving ? 2 : 1) / 2
-                             : MAX_MOVES + 1;
-    const bool seePruning = depth <= sp.seeMaxDepth && !inCheck;
-    const bool historyPruning =
-        depth <= sp.historyPruningMaxDepth && sp.contHistory != 0 && !pvNode && !inCheck;
-
     // Move loop.
-    const Move previous = h >= 1 ? pathMoves[p - 1] : NO_MOVE;
-    const Move counter =
-        sp.counterMoves != 0 && isRealMove(previous) ? counterMoves[previous & 0xFFFF] : NO_MOVE;
-    MoveOrder order(*this, hashMove, alpha, beta, depth, cutNode, counter);
-    if (sp.contHistory != 0) {
-        order.gravityHistories = true;
-        continuationRows(order.continuationRows);
-    }
+    MoveOrder order(*this, hashMove, alpha, beta, depth, cutNode);
     Move* list = moveLists[p];
     int best = alpha;
     int bestIndex = 0;
     bool searchedOne = false;
     int i = -1, j = -1;
     std::uint64_t firstSuccess = 0, firstTried = 0;
+    // The static evaluation, computed the first time futility pruning asks for it.
+    bool evalKnown = false;
+    int staticEval = 0;
     MoveType type;
     Move m;
     const int kingSquare = lowestSquare(b.bitboards[colorKing(side)]);
     while ((m = order.getNextMove(type)) != NO_MOVE) {
         i++;
-        if (m == excluded) continue;
         const unsigned hm = m & 0xFFFF;
         if (!searchedOne) {
-            firstSuccess = historySuccess[hm];
-            firstTried = historyTried[hm];
-        } else if (best > -MATE_THRESHOLD) {
-            // Late quiet moves (not promotions), and moves that lose material by exchange, are not
-            // searched near the leaves.
-            const bool quiet = type == QUIET_MOVE && movePromotion(m) == 0;
-            if (quiet && j + 1 >= lmpMoves) {
-                // Every move still to come is quiet and would be pruned too, save a promotion.
-                if (!order.promotionsLeft()) break;
-                continue;
-            }
-            if (quiet && historyPruning &&
-                quietScore(m, order.continuationRows) < -sp.historyPruningMargin * plies)
-                continue;
-            if (seePruning) {
-                if (quiet && sp.seeQuietMargin > 0) {
-                    int value;
-                    getSeeVals(&value, &m, 1);
-                    if (value < -sp.seeQuietMargin * plies * plies) continue;
-                } else if (type == BAD_CAPTURE && sp.seeCaptureMargin > 0 &&
-                           order.seeValues[order.current] < -sp.seeCaptureMargin * plies) {
-                    continue;
-                }
-            }
+            firstSuccess = histories.success[hm];
+            firstTried = histories.tried[hm];
         }
-        // The evaluator follows only a move that is searched: legality, the check test and futility
-        // need the board alone.
-        b.move(m);
-        prefetchHashEntry(b.key);
+        makeMove(m);
         if (inCheck ? b.isInCheck(side) : b.exposedKing(m, kingSquare)) {
-            b.undoMove(m);
+            undoMove(m);
         } else {
             j++;
             if (type == KILLER_MOVE) killersFound++;
@@ -277,27 +185,25 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                 !givesCheck()) {
                 bool undone = false;
                 if (!evalKnown) {
-                    b.undoMove(m);
+                    undoMove(m);
                     undone = true;
-                    staticEval = rawEval = staticScore();
+                    staticEval = staticScore();
                     evalKnown = true;
                 }
                 if (staticEval + PIECE_VALUES[pieceType(moveCaptured(m))] +
                         PIECE_VALUES[pieceType(movePromotion(m))] +
                         depth * sp.futilityMarginPerPly / ONE_PLY <
                     best) {
-                    if (!undone) b.undoMove(m);
+                    if (!undone) undoMove(m);
                     continue; // no search, no poll
                 }
-                if (undone) b.move(m);
+                if (undone) makeMove(m);
             }
-            evaluator->moveMade(m);
 
             if (!searchedOne) bestIndex = i;
             pvTable[h + 1][h] = m;
-            pathMoves[p] = m;
 
-            const int newDepth = depth - ONE_PLY + (type == HASH_MOVE ? singularExtension : 0);
+            const int newDepth = depth - ONE_PLY;
             int s = 0;
             bool reduced = false;
             // Late move reduction, driven by the history counters of this move and the first one.
@@ -305,46 +211,30 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
                 type != KILLER_MOVE && !givesCheck()) {
                 const std::uint64_t offset = std::uint64_t(sp.lmrOffset);
                 std::uint64_t r =
-                    (historyTried[hm] * std::uint64_t(sp.lmrTriedScale) + std::uint64_t(sp.lmrBase)) *
-                    (firstSuccess + offset) / ((firstTried + offset) * (historySuccess[hm] + offset) + 1);
-                if (sp.lmrLogDivisor > 0) {
-                    // The logarithmic reduction, adjusted by the node and by the history counters'.
-                    int logR = lmrReductions[std::min(plies, 63)][std::min(j + 1, 63)] +
-                               (improving ? 0 : ONE_PLY) - (pvNode ? ONE_PLY : 0) +
-                               int(std::min<std::uint64_t>(r, 4 * ONE_PLY)) * sp.lmrHistoryPercent / 100;
-                    r = std::uint64_t(std::clamp(logR, 0, depth - 2 * ONE_PLY));
-                } else {
-                    const std::uint64_t maxR = std::uint64_t(depth / 2 - 16);
-                    r = std::min(r, maxR);
-                }
-                if (sp.lmrQuietHistoryDivisor > 0 && type == QUIET_MOVE) {
-                    // Less for a quiet move the gravity histories think well of, more for one they do not.
-                    const int adjusted =
-                        int(r) - quietScore(m, order.continuationRows) * ONE_PLY / sp.lmrQuietHistoryDivisor;
-                    r = std::uint64_t(std::clamp(adjusted, 0, std::max(depth - 2 * ONE_PLY, 0)));
-                }
+                    (histories.tried[hm] * std::uint64_t(sp.lmrTriedScale) + std::uint64_t(sp.lmrBase)) *
+                    (firstSuccess + offset) / ((firstTried + offset) * (histories.success[hm] + offset) + 1);
+                const std::uint64_t maxR = std::uint64_t(depth / 2 - 16);
+                r = std::min(r, maxR);
                 if (r != 0) {
                     reduced = true;
                     lmrTried++;
-                    s = -search(-best - 1, -best, newDepth - int(r), nullptr, cutNode);
+                    s = -designSearch(-best - 1, -best, newDepth - int(r), nullptr, cutNode);
                     if (s > best && !aborted.load(std::memory_order_relaxed)) {
                         lmrFailed++;
-                        s = -search(-best - 1, -best, newDepth, nullptr, cutNode);
-                        if (best < s && s < beta)
-                            s = -search(-beta, -best, newDepth, nullptr, cutNode);
+                        s = -designSearch(-best - 1, -best, newDepth, nullptr, cutNode);
+                        if (best < s && s < beta) s = -designSearch(-beta, -best, newDepth, nullptr, cutNode);
                     }
                 }
             }
             if (!reduced) {
                 if (!searchedOne) {
-                    s = -search(-beta, -best, newDepth, nullptr, cutNode);
+                    s = -designSearch(-beta, -best, newDepth, nullptr, cutNode);
                 } else {
-                    s = -search(-best - 1, -best, newDepth, nullptr, cutNode);
-                    if (best < s && s < beta) s = -search(-beta, -best, newDepth, nullptr, cutNode);
+                    s = -designSearch(-best - 1, -best, newDepth, nullptr, cutNode);
+                    if (best < s && s < beta) s = -designSearch(-beta, -best, newDepth, nullptr, cutNode);
                 }
             }
-            b.undoMove(m);
-            evaluator->undoMove(m);
+            undoMove(m);
             // A score obtained after an abort means nothing: leave without touching any table.
             if (aborted.load(std::memory_order_relaxed)) return 0;
 
@@ -358,16 +248,10 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
 
             if (best >= beta) {
                 // Cutoff: history, killers and statistics.
-                const std::uint64_t bonus = std::uint64_t((depth * depth) >> 8);
-                historySuccess[hm] += bonus;
-                for (int k = 0; k < i; k++)
-                    historyTried[list[k] & 0xFFFF] += bonus;
+                histories.countCutoff(m, list, i, depth);
                 if (moveCaptured(m) == 0) {
                     if (killers[p][0] != m) killers[p][1] = killers[p][0];
                     killers[p][0] = m;
-                    if (sp.counterMoves != 0 && isRealMove(previous)) counterMoves[previous & 0xFFFF] = m;
-                    if (sp.contHistory != 0 && movePromotion(m) == 0)
-                        updateQuietHistories(list, i, plies, order.continuationRows);
                 }
                 if (type == KILLER_MOVE) {
                     killerCutoffs++;
@@ -391,17 +275,9 @@ int Searcher::search(int alpha, int beta, int depth, Move* bestMove, bool cutNod
     killers[p + 1][1] = NO_MOVE;
     if (searchedOne) {
         const Move bm = list[bestIndex];
-        if (excluded == NO_MOVE) storeHashData(storeDepth, alpha, beta, best, bm);
-        // The correction history learns from a score that bounds the evaluation on the side it lies,
-        // unless a capture or promotion found it (the static evaluation cannot see those).
-        if (sp.correctionHistoryPercent != 0 && evalKnown && excluded == NO_MOVE &&
-            std::abs(best) < MATE_THRESHOLD &&
-            (best <= alpha || (moveCaptured(bm) == 0 && movePromotion(bm) == 0)) &&
-            !(best >= beta && best <= rawEval) && !(best <= alpha && best >= rawEval))
-            updateCorrection(rawEval, best, plies);
+        table.store(b, d, alpha, beta, best, bm);
         if (bestMove) *bestMove = bm;
         return best;
     }
-    if (excluded != NO_MOVE) return alpha; // only the move left out was legal
     return inCheck ? p - MATE_SCORE : 0;
 }

@@ -9,12 +9,14 @@
 #include "core/board.h"
 #include "core/zeroed.h"
 #include "eval/evaluator.h"
+#include "search/searchparams.h"
 
 Searcher::Searcher(Board& board, Evaluator& evaluator, Tablebase& tb, OpeningBook& book)
     : Searcher(&board, &evaluator, &tb, &book) {}
 
 Searcher::Searcher(Board* board, Evaluator* evaluator, Tablebase* tb, OpeningBook* book, bool ownTable)
-    : board(board), evaluator(evaluator), tablebase(tb), openingBook(book) {
+    : board(board), tablebase(tb), openingBook(book) {
+    evaluation.handcrafted = evaluator;
     allocateRows();
     if (ownTable) resizeHashTable(DEFAULT_HASH_BYTES, true);
     resetStatistics();
@@ -22,7 +24,6 @@ Searcher::Searcher(Board* board, Evaluator* evaluator, Tablebase* tb, OpeningBoo
 }
 
 Searcher::~Searcher() {
-    if (ownsHashTable) releaseZeroed(hashTable);
     releaseRows();
 }
 
@@ -30,15 +31,7 @@ void Searcher::releaseRows() {
     releaseZeroed(moveLists);
     releaseZeroed(seeValues);
     releaseZeroed(killers);
-    releaseZeroed(historySuccess);
-    releaseZeroed(historyTried);
-    releaseZeroed(nodeEvals);
     releaseZeroed(pathMoves);
-    releaseZeroed(counterMoves);
-    releaseZeroed(excludedMoves);
-    releaseZeroed(quietHistory);
-    releaseZeroed(contHistory);
-    releaseZeroed(correctionHistory);
     releaseZeroed(lmrReductions);
     releaseZeroed(pvTable);
     releaseZeroed(evalCache);
@@ -52,25 +45,32 @@ void Searcher::allocateRows() {
     moveLists = allocateZeroed<MoveRow>(PLY_ROWS);
     seeValues = allocateZeroed<SeeRow>(PLY_ROWS);
     killers = allocateZeroed<KillerRow>(PLY_ROWS);
-    historySuccess = allocateZeroed<std::uint64_t>(HISTORY_SIZE);
-    historyTried = allocateZeroed<std::uint64_t>(HISTORY_SIZE);
-    nodeEvals = allocateZeroed<int>(PLY_ROWS);
     pathMoves = allocateZeroed<Move>(PLY_ROWS);
-    counterMoves = allocateZeroed<Move>(HISTORY_SIZE);
-    excludedMoves = allocateZeroed<Move>(PLY_ROWS);
-    quietHistory = allocateZeroed<std::int16_t>(HISTORY_SIZE);
-    contHistory = allocateZeroed<std::int16_t>(PIECE_TO_SIZE * PIECE_TO_SIZE);
-    correctionHistory = allocateZeroed<std::int16_t>(2 * CORRECTION_SIZE);
     lmrReductions = allocateZeroed<int[64]>(64);
     pvTable = allocateZeroed<PvRow>(MAX_SEARCH_PLY);
     evalCache = allocateZeroed<EvalCacheEntry>(EVAL_CACHE_ENTRIES);
     // Out of memory while the engine is being built ends the program, as a failed new does.
-    if (!moveLists || !seeValues || !killers || !historySuccess || !historyTried || !nodeEvals ||
-        !pathMoves || !counterMoves || !excludedMoves || !quietHistory || !contHistory ||
-        !correctionHistory || !lmrReductions || !pvTable || !evalCache) {
+    if (!moveLists || !seeValues || !killers || !pathMoves || !lmrReductions || !pvTable || !evalCache) {
         releaseRows(); // the destructor does not run for a constructor that throws
         throw std::bad_alloc();
     }
+}
+
+void Searcher::clearLearning() {
+    table.clear();
+    table.generation = 0;
+    std::memset(static_cast<void*>(killers), 0, sizeof(Move) * PLY_ROWS * 2);
+    stack.clearKillers();
+    histories.clear();
+}
+
+int Searcher::correctedEval(int raw) const {
+    return histories.correctedEval(raw, board->sideToMove, evaluation.pawnKey(),
+                                   searchParams.correctionHistoryPercent);
+}
+
+void Searcher::updateCorrection(int raw, int score, int plies) {
+    histories.updateCorrection(board->sideToMove, evaluation.pawnKey(), raw, score, plies);
 }
 
 int Searcher::staticScore() const {
@@ -80,7 +80,7 @@ int Searcher::staticScore() const {
     if (entry.key == key && key != 0) {
         e = entry.score;
     } else {
-        e = evaluator->evaluate();
+        e = evaluation.evaluate();
         entry.key = key;
         entry.score = e;
     }

@@ -1,5 +1,6 @@
-// The searcher: transposition table, exchange evaluation, principal variation search, quiescence
-// search, time control, statistics and the root's iterative deepening.
+// The searcher: transposition table, exchange evaluation, the two node functions (the design's and
+// the strong profile's) with their quiescence searches, time control, statistics and the root's
+// iterative deepening.
 //
 // Every table the search touches is allocated when the searcher is built (or resized on request);
 // nothing is allocated while a search runs.
@@ -9,31 +10,26 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "core/board.h"
 #include "core/types.h"
+#include "search/evaluation.h"
 #include "search/hashentry.h"
+#include "search/histories.h"
 #include "search/moveorder.h"
+#include "search/scores.h"
 #include "search/searchrun.h"
+#include "search/searchstack.h"
+#include "search/tt.h"
 
-class Board;
 class Evaluator;
 class Tablebase;
 class OpeningBook;
 class SearchThreads;
 class RootLines;
 
-constexpr int MATE_SCORE = 30000;
-constexpr int MATE_THRESHOLD = 28000;
 constexpr int ILLEGAL_ROOT_SCORE = -300000; // marks a root move that leaves the mover's king attacked
 
-constexpr int MAX_MOVES = 256;                    // moves per node list
 constexpr int MAX_SEARCH_PLY = 1000;              // rows and columns of the principal-variation table
-constexpr int PLY_ROWS = MAX_GAME_PLIES + 1;      // per-ply rows, indexed by the board's game ply 0..2000
-constexpr int HISTORY_SIZE = 65536;               // history tables, indexed by from + 256 x to
-constexpr int PIECE_TO_SIZE = 16 * 64;            // continuation rows, indexed by piece x 64 + to
-constexpr int QUIET_HISTORY_MAX = 16384;          // the bound of the gravity histories
-constexpr int CORRECTION_SIZE = 16384;            // correction history entries per side, by pawn key
-constexpr int CORRECTION_GRAIN = 256;             // correction history units per centipawn
-constexpr int CORRECTION_MAX = 64 * CORRECTION_GRAIN; // its bound: 64 centipawns
 constexpr unsigned EVAL_CACHE_ENTRIES = 1u << 16; // static evaluations kept by position key (1 MiB)
 // The transposition table an engine gets when no size is asked for: 2^23 entries (128 MiB).
 constexpr unsigned long DEFAULT_HASH_BYTES = (1ul << 23) * sizeof(HashEntry);
@@ -43,8 +39,6 @@ struct EvalCacheEntry {
     std::uint64_t key;
     int score;
 };
-
-constexpr int NO_EVAL = -1000000;
 
 constexpr int PIECE_VALUES_SEE[8] = {0, 100, 99900, 300, 0, 300, 500, 900};
 constexpr int PIECE_VALUES[8] = {0, 100, 99900, 300, 0, 300, 500, 1000};
@@ -56,19 +50,12 @@ constexpr std::int64_t MAX_TIME_LIMIT = std::int64_t(1) << 40;
 class Searcher {
   public:
     Board* board;
-    Evaluator* evaluator;
+    Evaluation evaluation;    // the searcher's one way to its evaluator (search/evaluation.h)
     Tablebase* tablebase;     // may be null: no tablebase probes
     OpeningBook* openingBook; // may be null: no book moves
 
-    // Transposition table (a helper of a parallel search uses its owner's and owns none). A table
-    // starts as zeroed pages that no search has written yet (hashTableUsed false): resizing it copies
-    // nothing and clearing it has nothing to do.
-    HashEntry* hashTable = nullptr;
-    bool ownsHashTable = false;
-    bool hashTableUsed = false; // a search was prepared or an entry stored since it was made or cleared
-    int hashGeneration = 0;
-    std::uint64_t hashEntryCount = 0;
-    std::uint64_t hashMask = 0;
+    // Transposition table (a helper of a parallel search uses its owner's entries and owns none).
+    TranspositionTable table;
 
     // The evaluation depends on the position alone, and a search meets the same positions again
     // (each iteration, transpositions): their scores are kept here by key. prepareSearch empties the
@@ -76,29 +63,18 @@ class Searcher {
     EvalCacheEntry* evalCache;
     unsigned evalCacheWeights = 0; // activeWeightsGeneration of the scores in evalCache
 
-    // Per-ply rows indexed by the board's game ply, and the history counters.
+    // The design's per-ply rows, indexed by the board's game ply; the strong search keeps its own
+    // in the search stack.
     Move (*moveLists)[MAX_MOVES];
     int (*seeValues)[MAX_MOVES];
     Move (*killers)[2];
-    std::uint64_t* historySuccess;
-    std::uint64_t* historyTried;
-    // Static evaluations of the nodes on the path by game ply (NO_EVAL: in check or not computed),
-    // kept when a pruning rule of the parameter set needs them, and the logarithmic reductions by
-    // plies and legal moves (sixteenths of a ply) for the parameters they were made for.
-    int* nodeEvals;
-    // The move made at each game ply of the path (NULL_MOVE for a null move), and the counter moves
-    // by the squares of the move they answer.
+    SearchStack stack;
+    // The move made at each game ply of the path (NULL_MOVE for a null move).
     Move* pathMoves;
-    Move* counterMoves;
-    // The move a singular extension's test search leaves out at each game ply (NO_MOVE: none).
-    Move* excludedMoves;
-    // The gravity histories of quiet moves: by squares (HISTORY_SIZE entries), and by the piece and
-    // destination of a move on the path then of the quiet move (PIECE_TO_SIZE rows of PIECE_TO_SIZE).
-    std::int16_t* quietHistory;
-    std::int16_t* contHistory;
-    // The correction history: by side to move and pawn key, how far searches found the static
-    // evaluation off (CORRECTION_GRAIN units a centipawn).
-    std::int16_t* correctionHistory;
+    // The success counters, counter moves, gravity and correction histories.
+    SearchHistories histories;
+    // The strong search's logarithmic reductions by plies and legal moves (sixteenths of a ply), and
+    // the parameters they were made for.
     int (*lmrReductions)[64];
     int lmrReductionsFor[2] = {-1, -1};
 
@@ -180,57 +156,81 @@ class Searcher {
     Searcher(const Searcher&) = delete;
     Searcher& operator=(const Searcher&) = delete;
 
-    // Transposition table (tt.cpp).
-    bool getHashData(int alpha, int beta, int depth, int* score, Move* move) const;
-    // The stored score and bound (and depth in plies) of the position, when the table holds it.
-    bool getHashBound(int* score, int* bound, int* depth = nullptr) const;
-    void storeHashData(int depth, int alpha, int beta, int score, Move move);
-    // A table of its own of the largest power of two of entries within bytes (at least one), with
-    // the old table's entries that fit kept in place; false, and the old table kept, when the memory
-    // cannot be had. The flag has no effect.
-    bool resizeHashTable(unsigned long bytes, bool clear);
-    // Every entry back to 0 (UCI's Clear Hash and a new game; tools and tests). A table in use is
-    // replaced by fresh zeroed pages when they can be had, so its memory is given back until used.
-    void clearHashTable();
+    // The transposition table at the board's position (search/tt.h).
+    bool getHashData(int alpha, int beta, int depth, int* score, Move* move) const {
+        return table.probe(*board, alpha, beta, depth, score, move);
+    }
+    bool getHashBound(int* score, int* bound, int* depth = nullptr) const {
+        return table.bound(*board, score, bound, depth);
+    }
+    void storeHashData(int depth, int alpha, int beta, int score, Move move) {
+        table.store(*board, depth, alpha, beta, score, move);
+    }
+    // The flag has no effect.
+    bool resizeHashTable(unsigned long bytes, bool) { return table.resize(bytes); }
+    // UCI's Clear Hash and a new game; tools and tests.
+    void clearHashTable() { table.clear(); }
     // Starts loading the entry of the position with this key into the cache while the move that led
     // there is checked and made known to the evaluator, so that the probe that follows finds it there.
-    void prefetchHashEntry(std::uint64_t key) const {
-        if (hashTable) __builtin_prefetch(hashTable + (key & hashMask));
+    void prefetchHashEntry(std::uint64_t key) const { table.prefetch(key); }
+    // The one way the searcher makes and takes back a move: the board, the evaluation, the path of
+    // moves (pathMoves) and the prefetch of the new position's table entry. The move need not be
+    // legal: the caller looks at its own king after makeMove and takes an illegal move back.
+    void makeMove(Move m) {
+        pathMoves[board->ply] = m;
+        board->move(m);
+        prefetchHashEntry(board->key);
+        evaluation.moveMade(m);
+    }
+    void undoMove(Move m) {
+        evaluation.undoMove(m);
+        board->undoMove(m);
+    }
+    void makeNullMove() {
+        pathMoves[board->ply] = NULL_MOVE;
+        board->makeNullMove();
+        prefetchHashEntry(board->key);
+        evaluation.nullMoveMade();
+    }
+    void undoNullMove() {
+        evaluation.nullMoveUndone();
+        board->undoNullMove();
     }
     // Forgets everything learnt from earlier searches (table, generation, history, killers), so that
     // a search from here on depends only on its position and limits.
     void clearLearning();
     // Permille of the table's first 1000 entries written by the current search generation.
-    int hashFullPermille() const;
-    Move rebuildHashMove(std::uint16_t squares) const;
+    int hashFullPermille() const { return table.fullPermille(); }
+    Move rebuildHashMove(std::uint16_t squares) const {
+        return TranspositionTable::rebuildMove(*board, squares);
+    }
 
     // Static exchange evaluation (see.cpp).
     void getSeeVals(int* values, Move* moves, int count) const;
 
-    // Principal variation search (search.cpp) and quiescence search (quiescence.cpp).
+    // A search of the board's position by the node function the parameters choose (strongSearch):
+    // the design's (search.cpp, quiescence.cpp) or the strong one (strongsearch.cpp,
+    // strongquiescence.cpp), which reads no cutNode.
     int search(int alpha, int beta, int depth, Move* bestMove, bool cutNode);
     int quiescenceSearch(int alpha, int beta, Move* bestMove, bool cutNode);
+    int designSearch(int alpha, int beta, int depth, Move* bestMove, bool cutNode);
+    int designQuiescence(int alpha, int beta, Move* bestMove, bool cutNode);
+    int strongSearch(int alpha, int beta, int depth, Move* bestMove);
+    int strongQuiescence(int alpha, int beta, Move* bestMove);
     int generateCaptures(Move* moves) const;
 
-    // Gravity histories of quiet moves (history.cpp). The continuation rows of a node: the ones of the
-    // last and the second last move on the path, null where that is no real move or lies before the root.
-    void continuationRows(std::int16_t* rows[2]) const;
-    // The ordering score of a quiet move at a node with these rows.
-    int quietScore(Move m, std::int16_t* const rows[2]) const {
-        int score = quietHistory[m & 0xFFFF];
-        const int index = pieceToIndex(m);
-        if (rows[0]) score += rows[0][index];
-        if (rows[1]) score += rows[1][index];
-        return score;
+    // The continuation rows of a node: the ones after the last and the second last move on the path,
+    // null where that is no real move or lies before the root.
+    void continuationRows(std::int16_t* rows[2]) const {
+        const int p = board->ply;
+        for (int back = 1; back <= 2; back++) {
+            const Move m = p - back >= rootPly ? pathMoves[p - back] : NO_MOVE;
+            rows[back - 1] = isRealMove(m) ? histories.rowAfter(m) : nullptr;
+        }
     }
-    // A cutoff by the quiet move list[cut] at this depth (plies): it gains, and the quiet moves
-    // before it lose.
-    void updateQuietHistories(const Move* list, int cut, int plies, std::int16_t* const rows[2]);
-    static int pieceToIndex(Move m) { return movePieceCode(m) * 64 + (moveTo(m) & 63); }
-
-    // Correction history (correction.cpp). The side to move's static evaluation moved by the
-    // parameter set's share of the correction of its pawn structure, and the correction learning from
-    // a search at this depth (plies) that found the position worth score where its evaluation was raw.
+    // The side to move's static evaluation moved by the parameter set's share of the correction of
+    // its pawn structure, and the correction learning from a search at this depth (plies) that found
+    // the position worth score where its evaluation was raw.
     int correctedEval(int raw) const;
     void updateCorrection(int raw, int score, int plies);
 
@@ -258,7 +258,7 @@ class Searcher {
 
     // The one way to start a search (searchrun.cpp): prepare readies the searcher for the board's
     // position under these limits (flags, statistics, hash generation, principal-variation table,
-    // root, clock), so that from its return on the search may be stopped or its deadline changed
+    // root, evaluation, clock), so that from its return on the search may be stopped or its deadline changed
     // from another thread; run then searches: a book move when limits allow one, else the root
     // moves, answered by the tablebases or by the iterative deepening. With helper threads, they
     // search beside it from start to end. The choice is also at the front of the root list
@@ -280,11 +280,17 @@ class Searcher {
     int staticScore() const;
 
   private:
-    // The quiescence search past its table probe and check test, for a position not in check that the
-    // table had no answer for at depth 0 (search() comes here straight from its own probe).
-    int quiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cutNode);
+    // The quiescence searches past their table probe and check test, for a position not in check that
+    // the table had no answer for at depth 0 (the node functions come here straight from their own
+    // probe).
+    int designQuiescenceNotInCheck(int alpha, int beta, Move* bestMove, bool cutNode);
+    int strongQuiescenceNotInCheck(int alpha, int beta, Move* bestMove);
     void allocateRows();
     void releaseRows();
+    // What every node of either search does first: a stale root taken as its own, the deepest ply
+    // noted. True, with its score, for a node that ends there: a draw by the fifty-move rule or by
+    // repetition, or a position past the rows or the game histories, scored as it stands.
+    bool scoredWithoutSearch(int* score);
     void notePvRows();
     bool probeTablebaseInSearch(int* score);
     // The steps of prepare and run (root.cpp).

@@ -15,11 +15,14 @@ int valueOf(const SearchParams& set, const SearchParamInfo& info) {
     return *reinterpret_cast<const int*>(reinterpret_cast<const char*>(&set) + info.offset);
 }
 
-// The list as the weight file reader takes it.
+// The list as the weight file reader takes it, the retired names after it.
 std::vector<NamedValue> namedValues() {
     std::vector<NamedValue> named;
     for (int i = 0; i < SEARCH_PARAM_LIST_SIZE; ++i)
         named.push_back({SEARCH_PARAM_LIST[i].name, SEARCH_PARAM_LIST[i].min, SEARCH_PARAM_LIST[i].max});
+    for (int i = 0; i < RETIRED_SEARCH_PARAM_LIST_SIZE; ++i)
+        named.push_back({RETIRED_SEARCH_PARAM_LIST[i].name, RETIRED_SEARCH_PARAM_LIST[i].min,
+                         RETIRED_SEARCH_PARAM_LIST[i].max});
     return named;
 }
 

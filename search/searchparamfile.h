@@ -1,7 +1,9 @@
 // Search parameters as text, in the files of the evaluation weights (eval/weightfile.h): one a
 // line, "NAME value", each a whole number in its range. A file may give any of them, each at most
-// once; the others keep their values. With search parameters in it a file may leave the evaluation
-// weights out altogether (they are all or none), which makes a file of search parameters alone.
+// once; the others keep their values. The names of retired parameters are read in their old ranges
+// and ignored, so that files written before they went still load. With search parameters in it a file may
+// leave the evaluation weights out altogether (they are all or none), which makes a file of search parameters
+// alone.
 #pragma once
 
 #include <iosfwd>

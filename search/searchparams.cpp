@@ -20,13 +20,13 @@ const SearchParamInfo SEARCH_PARAM_LIST[] = {
     {"ASPIRATION_WIDTH2", offsetof(SearchParams, aspirationWidth2), 1, 100000},
     {"TIME_MOVES_TO_GO", offsetof(SearchParams, timeMovesToGo), 1, 1000},
     {"TIME_INCREMENT_PERMILLE", offsetof(SearchParams, timeIncrementPermille), 0, 1000},
+    {"STRONG_SEARCH", offsetof(SearchParams, strongSearch), 0, 1},
     {"TIME_SOFT_PERMILLE", offsetof(SearchParams, timeSoftPermille), 0, 5000},
     {"TIME_HARD_PERMILLE", offsetof(SearchParams, timeHardPermille), 0, 10000},
     {"TIME_STABILITY_PERMILLE", offsetof(SearchParams, timeStabilityPermille), 0, 900},
     {"TIME_NODE_SHARE_PERMILLE", offsetof(SearchParams, timeNodeSharePermille), 0, 900},
     {"RFP_MAX_DEPTH", offsetof(SearchParams, rfpMaxDepth), 0, 1000},
     {"RFP_MARGIN_PER_PLY", offsetof(SearchParams, rfpMarginPerPly), 0, 5000},
-    {"NULL_MOVE_EVAL_GATE", offsetof(SearchParams, nullMoveEvalGate), 0, 1},
     {"NULL_MOVE_DEPTH_DIVISOR", offsetof(SearchParams, nullMoveDepthDivisor), 0, 100},
     {"NULL_MOVE_EVAL_DIVISOR", offsetof(SearchParams, nullMoveEvalDivisor), 0, 5000},
     {"LMP_MAX_DEPTH", offsetof(SearchParams, lmpMaxDepth), 0, 1000},
@@ -36,18 +36,26 @@ const SearchParamInfo SEARCH_PARAM_LIST[] = {
     {"LMR_HISTORY_PERCENT", offsetof(SearchParams, lmrHistoryPercent), 0, 1000},
     {"SEE_MAX_DEPTH", offsetof(SearchParams, seeMaxDepth), 0, 1000},
     {"SEE_QUIET_MARGIN", offsetof(SearchParams, seeQuietMargin), 0, 5000},
-    {"SEE_CAPTURE_MARGIN", offsetof(SearchParams, seeCaptureMargin), 0, 5000},
-    {"COUNTER_MOVES", offsetof(SearchParams, counterMoves), 0, 1},
-    {"TT_EVAL", offsetof(SearchParams, ttEval), 0, 1},
-    {"CONT_HISTORY", offsetof(SearchParams, contHistory), 0, 1},
     {"LMR_QUIET_HISTORY_DIVISOR", offsetof(SearchParams, lmrQuietHistoryDivisor), 0, 1000000},
-    {"SINGULAR_MIN_DEPTH", offsetof(SearchParams, singularMinDepth), 0, 1000},
-    {"SINGULAR_MARGIN_PER_PLY", offsetof(SearchParams, singularMarginPerPly), 0, 1000},
     {"CORRECTION_HISTORY_PERCENT", offsetof(SearchParams, correctionHistoryPercent), 0, 200},
-    {"IIR_MIN_DEPTH", offsetof(SearchParams, iirMinDepth), 0, 1000},
-    {"HISTORY_PRUNING_MAX_DEPTH", offsetof(SearchParams, historyPruningMaxDepth), 0, 1000},
-    {"HISTORY_PRUNING_MARGIN", offsetof(SearchParams, historyPruningMargin), 0, 100000},
-    {"QS_DELTA_MARGIN", offsetof(SearchParams, qsDeltaMargin), 0, 5000},
-    {"QS_TABLE_STORE", offsetof(SearchParams, qsTableStore), 0, 1},
 };
 const int SEARCH_PARAM_LIST_SIZE = sizeof(SEARCH_PARAM_LIST) / sizeof(SEARCH_PARAM_LIST[0]);
+
+// Switches and techniques the strong search no longer has (it is always on, or left out): files
+// written with them still load.
+const SearchParamInfo RETIRED_SEARCH_PARAM_LIST[] = {
+    {"COUNTER_MOVES", 0, 0, 1},
+    {"TT_EVAL", 0, 0, 1},
+    {"CONT_HISTORY", 0, 0, 1},
+    {"NULL_MOVE_EVAL_GATE", 0, 0, 1},
+    {"SEE_CAPTURE_MARGIN", 0, 0, 5000},
+    {"SINGULAR_MIN_DEPTH", 0, 0, 1000},
+    {"SINGULAR_MARGIN_PER_PLY", 0, 0, 1000},
+    {"IIR_MIN_DEPTH", 0, 0, 1000},
+    {"HISTORY_PRUNING_MAX_DEPTH", 0, 0, 1000},
+    {"HISTORY_PRUNING_MARGIN", 0, 0, 100000},
+    {"QS_DELTA_MARGIN", 0, 0, 5000},
+    {"QS_TABLE_STORE", 0, 0, 1},
+};
+const int RETIRED_SEARCH_PARAM_LIST_SIZE =
+    sizeof(RETIRED_SEARCH_PARAM_LIST) / sizeof(RETIRED_SEARCH_PARAM_LIST[0]);

@@ -1,7 +1,7 @@
 // The search's numbers as data: every constant of the search and of the time allotment has a name,
-// so that a parameter file can change it, a tuner can vary it and a profile can switch techniques on.
-// The built-in values are the engine's classic search; a technique whose switch or margin is 0 is off.
-// Depths are in sixteenths of a ply, scores in centipawns.
+// so that a parameter file can change it and a tuner can vary it. The built-in values are the
+// design's search; strongSearch chooses the strong profile's node functions instead, whose numbers
+// follow. Depths are in sixteenths of a ply, scores in centipawns.
 #pragma once
 
 #include <cstddef>
@@ -33,7 +33,10 @@ struct SearchParams {
     int timeMovesToGo = 41;
     int timeIncrementPermille = 900;
 
-    // Everything below is off at 0: the classic search above is then unchanged.
+    // At 1 the strong profile's node functions search, in which every technique is on (at 0 the
+    // design's). The soft and hard time limits after it are off at 0 and hold for either search; the
+    // numbers after them are the strong search's, of which the design's reads none.
+    int strongSearch = 0;
 
     // Soft and hard time limits: with timeSoftPermille, no iteration starts past that share (in
     // thousandths) of the allotment, and the search is cut off at timeHardPermille of it (at most
@@ -50,10 +53,8 @@ struct SearchParams {
     // side's evaluation improves on two plies ago) reaches beta.
     int rfpMaxDepth = 0;
     int rfpMarginPerPly = 0;
-    // Null move conditions and reduction: with nullMoveEvalGate, only where the static evaluation
-    // reaches beta and never at PV nodes; the reduction grows by depth / nullMoveDepthDivisor and by a
-    // ply per nullMoveEvalDivisor of evaluation over beta (at most three plies).
-    int nullMoveEvalGate = 0;
+    // The null move's reduction grows by depth / nullMoveDepthDivisor and by a ply per
+    // nullMoveEvalDivisor of evaluation over beta (at most three plies); 0: no such growth.
     int nullMoveDepthDivisor = 0;
     int nullMoveEvalDivisor = 0;
     // Late move pruning: up to lmpMaxDepth, at nodes neither PV nor in check, the quiet moves after
@@ -67,48 +68,15 @@ struct SearchParams {
     int lmrLogDivisor = 0;
     int lmrHistoryPercent = 0;
     // Exchange pruning up to seeMaxDepth at nodes not in check: quiet moves losing more than
-    // seeQuietMargin per ply squared, captures losing more than seeCaptureMargin per ply.
+    // seeQuietMargin per ply squared.
     int seeMaxDepth = 0;
     int seeQuietMargin = 0;
-    int seeCaptureMargin = 0;
-    // Counter moves: at 1, the quiet move that last refuted the opponent's move (by its squares) is
-    // tried after the killers.
-    int counterMoves = 0;
-    // The table's score as the static evaluation: at 1, a stored score whose bound says the position
-    // is worth more (lower bound) or less (upper bound) than its static evaluation replaces it for
-    // the pruning rules.
-    int ttEval = 0;
-    // Quiet move histories with gravity: at 1, quiet moves are ordered by a history of their own
-    // squares and the continuation histories of the last two plies (the opponent's move before and
-    // the side's own one before that, by piece and destination), each raised on a cutoff by the move
-    // that made it and lowered for the quiet moves tried before, rather than by the success ratio.
-    int contHistory = 0;
-    // With lmrQuietHistoryDivisor, a late quiet move's reduction falls by a ply for each
+    // With lmrQuietHistoryDivisor (not 0), a late quiet move's reduction falls by a ply for each
     // lmrQuietHistoryDivisor of its gravity history score (and rises as much for a score below 0).
     int lmrQuietHistoryDivisor = 0;
-    // Singular extensions: from singularMinDepth, a hash move whose stored lower bound is at most
-    // three plies shallower than the node is searched a ply deeper when a search of the other moves
-    // at half the depth stays below that bound less singularMarginPerPly per ply; when even that
-    // lowered bound reaches beta, the node returns it (several moves refute the line).
-    int singularMinDepth = 0;
-    int singularMarginPerPly = 0;
     // Correction history: the static evaluation is moved by this share (in percent) of what the
     // searches of earlier positions with the side's pawn structure found it to be off by.
     int correctionHistoryPercent = 0;
-    // Internal iterative reduction: from iirMinDepth, a node the table offers no move for (and so
-    // likely one never searched this deep) is searched a ply shallower.
-    int iirMinDepth = 0;
-    // History pruning (with the gravity histories): up to historyPruningMaxDepth, at nodes neither PV
-    // nor in check, a late quiet move whose history score lies below -historyPruningMargin per ply
-    // is not searched.
-    int historyPruningMaxDepth = 0;
-    int historyPruningMargin = 0;
-    // Delta pruning in the quiescence search: the captures whose exchange value, with this margin on
-    // top, cannot lift the stand pat to the best score so far are not tried.
-    int qsDeltaMargin = 0;
-    // At 1 the quiescence search stores its scores in the table as well (at depth 0), with the
-    // capture that gave them; at 0 it only reads the table.
-    int qsTableStore = 0;
 };
 
 // The set the search reads; the built-in one until a parameter file or a profile replaces it.
@@ -123,6 +91,9 @@ struct SearchParamInfo {
 
 extern const SearchParamInfo SEARCH_PARAM_LIST[];
 extern const int SEARCH_PARAM_LIST_SIZE;
+// Names a file may still give, read and ignored (their offsets mean nothing).
+extern const SearchParamInfo RETIRED_SEARCH_PARAM_LIST[];
+extern const int RETIRED_SEARCH_PARAM_LIST_SIZE;
 
 inline int& searchParamValue(SearchParams& set, const SearchParamInfo& info) {
     return *reinterpret_cast<int*>(reinterpret_cast<char*>(&set) + info.offset);

@@ -1,7 +1,9 @@
 # The strong profile: the classic search with the modern techniques switched on. One `NAME value`
 # per line; depths in sixteenths of a ply, scores in centipawns, shares in thousandths. Each
 # technique and value was played against the profile without it and kept where it came out ahead;
-# "run N" names its games in doc/strong-profile-log.md.
+# "run N" names its games in doc/strong-profile-log.md. The techniques themselves are steps of the
+# strong search, always on; these are its numbers and its evaluation weights.
+STRONG_SEARCH 1
 NULL_MOVE_MIN_DEPTH 32
 NULL_MOVE_REDUCTION 64
 # Futility pruning keeps the design's depth and margin: six plies at 120 a ply gained nothing
@@ -35,7 +37,6 @@ TIME_NODE_SHARE_PERMILLE 300
 # and 6).
 RFP_MAX_DEPTH 128             # eight plies
 RFP_MARGIN_PER_PLY 100
-NULL_MOVE_EVAL_GATE 1
 NULL_MOVE_DEPTH_DIVISOR 4
 NULL_MOVE_EVAL_DIVISOR 200
 # Late move pruning and logarithmic reductions: once the gravity histories order the quiet moves,
@@ -51,32 +52,23 @@ LMR_HISTORY_PERCENT 50
 # 19 and 7).
 SEE_MAX_DEPTH 128             # eight plies
 SEE_QUIET_MARGIN 25
-SEE_CAPTURE_MARGIN 0
 # The counter move after the killers, and the table's score as the static evaluation when its bound
 # lies beyond it: a better first reply and a truer estimate for the pruning (run 8).
-COUNTER_MOVES 1
-TT_EVAL 1
 # Quiet moves ordered by gravity histories with the continuation rows of the last two plies instead
 # of the success ratio: the score follows the moves before it and old results fade (run 10).
-CONT_HISTORY 1
 # Reductions moved by the gravity histories, and the static evaluation corrected by what searches
 # found for the side's pawn structure: each came out ahead alone, the two together by less, so their
 # gain is small (runs 11 to 13).
 LMR_QUIET_HISTORY_DIVISOR 8192
 CORRECTION_HISTORY_PERCENT 100
-# Singular extensions: no gain at either control (runs 17 and 24). Off.
-SINGULAR_MIN_DEPTH 0
-SINGULAR_MARGIN_PER_PLY 0
-# Internal iterative reduction: a loss, then no gain with late move pruning (runs 15 and 23). Off.
-IIR_MIN_DEPTH 0
-# History pruning of late quiet moves: no gain (run 20). Off.
-HISTORY_PRUNING_MAX_DEPTH 0
-HISTORY_PRUNING_MARGIN 0
+# Singular extensions: no gain at either control (runs 17 and 24). Left out of the strong search.
+# Internal iterative reduction: a loss, then no gain with late move pruning (runs 15 and 23). Left
+# out of the strong search.
+# History pruning of late quiet moves: no gain (run 20). Left out of the strong search.
 # Delta pruning in the quiescence search: its early lead did not hold on this profile (runs 21 and
-# 22). Off.
-QS_DELTA_MARGIN 0
-# The quiescence search's scores stored in the table too: no gain (run 33). Off.
-QS_TABLE_STORE 0
+# 22). Left out of the strong search.
+# The quiescence search's scores stored in the table too: no gain (run 33). Left out of the strong
+# search.
 # Evaluation weights of its own, fitted to games the profile played against itself, with the threat
 # terms, the kings' distances from passed pawns, the safe checks and the tempo, which the design's
 # set has at 0 (runs 31, 34 and 36 give the games, the fits and the SPRTs).

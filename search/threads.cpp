@@ -85,10 +85,8 @@ void SearchThreads::start(const Searcher& owner, int maxDepth) {
     if (helpers.empty()) return;
     for (auto& h : helpers) {
         h->board = *owner.board;
-        h->searcher.hashTable = owner.hashTable;
-        h->searcher.hashEntryCount = owner.hashEntryCount;
-        h->searcher.hashMask = owner.hashMask;
-        h->tableGeneration = owner.hashGeneration;
+        h->searcher.table.share(owner.table);
+        h->tableGeneration = owner.table.generation;
         // The owner may report before a helper has woken: its count of the last search is gone.
         h->searcher.publishedNodes.store(0, std::memory_order_relaxed);
     }
@@ -141,11 +139,12 @@ void SearchThreads::run(Helper& h, std::uint64_t seen) {
             seen = generation;
             limit = depthLimit;
         }
-        h.evaluator.initMaterial();
         SearchLimits limits;
         limits.depth = limit;
-        s.prepare(limits); // clears the abort flag: a stop that came first is carried out below
-        s.hashGeneration = h.tableGeneration;
+        // prepare resets the evaluation to the new board, and clears the abort flag: a stop that
+        // came first is carried out below.
+        s.prepare(limits);
+        s.table.generation = h.tableGeneration;
         // Every other helper runs a ply ahead of the owner, so that its entries are ready when the
         // owner's next iteration needs them.
         s.extraDepth = h.index % 2;

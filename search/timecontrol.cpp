@@ -26,7 +26,8 @@ void Searcher::setTimelimit(long microseconds) {
         mask = 0;
     } else {
         mask = 1;
-        while (mask * 2 <= std::uint64_t(q)) mask *= 2;
+        while (mask * 2 <= std::uint64_t(q))
+            mask *= 2;
         mask -= 1;
     }
     nodeMask.store(std::min(mask, nodeMaskCap.load(std::memory_order_relaxed)), std::memory_order_relaxed);
@@ -78,10 +79,12 @@ void Searcher::outputSearchStats(std::ostream& out) const {
     for (int n = 0; n < MAX_MOVES; n++)
         if (quiescenceCutoffsAtMove[n])
             line += std::to_string(n) + " " + std::to_string(quiescenceCutoffsAtMove[n]) + ", ";
-    line += "Hash moves found: " + std::to_string(hashMovesFound) + " Cutoff: " + std::to_string(hashCutoffs) +
+    line += "Hash moves found: " + std::to_string(hashMovesFound) +
+            " Cutoff: " + std::to_string(hashCutoffs) +
             " First moves not hash: " + std::to_string(firstMovesNotHash) +
-            " Cutoff: " + std::to_string(firstMoveCutoffs) + " Killer moves found: " + std::to_string(killersFound) +
-            " Killer moves cutoff: " + std::to_string(killerCutoffs) + " LMR tried: " + std::to_string(lmrTried) +
-            " LMR failed: " + std::to_string(lmrFailed) + "\n";
+            " Cutoff: " + std::to_string(firstMoveCutoffs) +
+            " Killer moves found: " + std::to_string(killersFound) +
+            " Killer moves cutoff: " + std::to_string(killerCutoffs) +
+            " LMR tried: " + std::to_string(lmrTried) + " LMR failed: " + std::to_string(lmrFailed) + "\n";
     out << line << std::flush;
 }

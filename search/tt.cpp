@@ -1,4 +1,6 @@
 // Transposition table: probe, store, resize, and the rebuilding of a stored move from the board.
+#include "search/tt.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -6,28 +8,35 @@
 #include "core/board.h"
 #include "core/castling.h"
 #include "core/zeroed.h"
-#include "search/searcher.h"
+#include "search/scores.h"
 
 namespace {
-// Mate scores are kept relative to the stored node and turned back into game-ply scores on probe.
+// Mate scores and tablebase wins are kept relative to the stored node and turned back into game-ply
+// scores on probe. Each band stays within itself: a score at game ply p lies at most p from its top,
+// and a node is never above the ply its score belongs to.
+bool isTablebaseWin(int score) { return score > TB_WIN_THRESHOLD && score <= TB_WIN_SCORE; }
 int scoreToTable(int score, int ply) {
-    if (score < -MATE_THRESHOLD) return score - ply;
-    if (score > MATE_THRESHOLD) return score + ply;
+    if (score < -MATE_THRESHOLD || isTablebaseWin(-score)) return score - ply;
+    if (score > MATE_THRESHOLD || isTablebaseWin(score)) return score + ply;
     return score;
 }
 int scoreFromTable(int score, int ply) {
-    if (score < -MATE_THRESHOLD) score += ply;
-    if (score > MATE_THRESHOLD) score -= ply;
+    if (score < -MATE_THRESHOLD || isTablebaseWin(-score)) return score + ply;
+    if (score > MATE_THRESHOLD || isTablebaseWin(score)) return score - ply;
     return score;
 }
 } // namespace
 
-Move Searcher::rebuildHashMove(std::uint16_t squares) const {
+TranspositionTable::~TranspositionTable() {
+    if (owned) releaseZeroed(entries);
+}
+
+Move TranspositionTable::rebuildMove(const Board& b, std::uint16_t squares) {
     int from = squares & 0xFF;
     int to = squares >> 8;
     if (from > 63 || to > 63) return NO_MOVE;
-    int piece = board->mailbox[from];
-    int captured = board->mailbox[to];
+    int piece = b.mailbox[from];
+    int captured = b.mailbox[to];
     int promotion = 0;
     Move special = 0;
     if (pieceType(piece) == PAWN) {
@@ -35,7 +44,7 @@ Move Searcher::rebuildHashMove(std::uint16_t squares) const {
             captured = piece ^ 8;
             special |= MOVE_EN_PASSANT;
         }
-        if (to < 8 || to >= 56) promotion = board->sideToMove == WHITE ? WHITE_QUEEN : BLACK_QUEEN;
+        if (to < 8 || to >= 56) promotion = b.sideToMove == WHITE ? WHITE_QUEEN : BLACK_QUEEN;
     }
     // Castling is kept as the king taking its own rook (see storeHashData).
     if (pieceType(piece) == KING && captured == (piece ^ KING ^ ROOK)) {
@@ -47,12 +56,12 @@ Move Searcher::rebuildHashMove(std::uint16_t squares) const {
     return makeMoveWord(from, to, piece, captured, promotion) | special;
 }
 
-bool Searcher::getHashData(int alpha, int beta, int depth, int* score, Move* move) const {
-    if (hashEntryCount == 0) return false;
-    const HashEntry::Snapshot entry = hashTable[board->key & hashMask].load();
-    if (entry.key != board->key) return false;
-    if (move) *move = rebuildHashMove(entry.move());
-    int s = scoreFromTable(entry.score(), board->ply);
+bool TranspositionTable::probe(const Board& b, int alpha, int beta, int depth, int* score, Move* move) const {
+    if (entryCount == 0) return false;
+    const HashEntry::Snapshot entry = entries[b.key & mask].load();
+    if (entry.key != b.key) return false;
+    if (move) *move = rebuildMove(b, entry.move());
+    int s = scoreFromTable(entry.score(), b.ply);
     if (entry.depth() < depth) return false;
     switch (entry.bound()) {
     case BOUND_EXACT:
@@ -70,22 +79,22 @@ bool Searcher::getHashData(int alpha, int beta, int depth, int* score, Move* mov
     return true;
 }
 
-bool Searcher::getHashBound(int* score, int* bound, int* depth) const {
-    if (hashEntryCount == 0) return false;
-    const HashEntry::Snapshot entry = hashTable[board->key & hashMask].load();
-    if (entry.key != board->key) return false;
-    *score = scoreFromTable(entry.score(), board->ply);
+bool TranspositionTable::bound(const Board& b, int* score, int* bound, int* depth) const {
+    if (entryCount == 0) return false;
+    const HashEntry::Snapshot entry = entries[b.key & mask].load();
+    if (entry.key != b.key) return false;
+    *score = scoreFromTable(entry.score(), b.ply);
     *bound = entry.bound();
     if (depth) *depth = entry.depth();
     return true;
 }
 
-void Searcher::storeHashData(int depth, int alpha, int beta, int score, Move move) {
-    if (hashEntryCount == 0) return;
-    hashTableUsed = true;
-    HashEntry& entry = hashTable[board->key & hashMask];
+void TranspositionTable::store(const Board& b, int depth, int alpha, int beta, int score, Move move) {
+    if (entryCount == 0) return;
+    used = true;
+    HashEntry& entry = entries[b.key & mask];
     const HashEntry::Snapshot old = entry.load();
-    if (old.age() == hashGeneration && depth < old.depth()) return;
+    if (old.age() == generation && depth < old.depth()) return;
     int bound;
     if (score < beta) {
         bound = score == alpha ? BOUND_UPPER : BOUND_EXACT;
@@ -93,18 +102,17 @@ void Searcher::storeHashData(int depth, int alpha, int beta, int score, Move mov
         score = beta;
         bound = BOUND_LOWER;
     }
-    score = std::clamp(scoreToTable(score, board->ply), -32767, 32767);
+    score = std::clamp(scoreToTable(score, b.ply), -32767, 32767);
     // A castling move is stored as the king taking its own rook: in Chess960 the king's two squares
     // alone may also be an ordinary king move (f1g1), or no move at all (g1g1).
     std::uint16_t squares = std::uint16_t(move & 0xFFFF);
     if (const int castle = isRealMove(move) ? moveCastle(move) : 0)
-        squares = std::uint16_t(moveFrom(move) |
-                                board->castlingRook[3 * pieceColor(movePieceCode(move)) + castle] << 8);
-    entry.store(board->key, score, squares,
-                HashEntry::packFlags(std::min(depth, 0x3FF), bound, hashGeneration));
+        squares =
+            std::uint16_t(moveFrom(move) | b.castlingRook[3 * pieceColor(movePieceCode(move)) + castle] << 8);
+    entry.store(b.key, score, squares, HashEntry::packFlags(std::min(depth, 0x3FF), bound, generation));
 }
 
-bool Searcher::resizeHashTable(unsigned long bytes, bool) {
+bool TranspositionTable::resize(unsigned long bytes) {
     std::uint64_t n = bytes / sizeof(HashEntry);
     // A budget below one entry still gets one entry: a table without entries cannot be indexed.
     std::uint64_t count = 1;
@@ -114,49 +122,37 @@ bool Searcher::resizeHashTable(unsigned long bytes, bool) {
     if (!table) return false;
     // Only entries a search may have written are worth copying: the pages of an unused table are
     // zero and were never made resident.
-    const std::uint64_t kept = hashTableUsed ? std::min(count, hashEntryCount) : 0;
-    if (kept) std::memcpy(static_cast<void*>(table), hashTable, kept * sizeof(HashEntry));
-    if (ownsHashTable) releaseZeroed(hashTable);
-    hashTable = table;
-    ownsHashTable = true;
-    hashTableUsed = kept != 0;
-    hashEntryCount = count;
-    hashMask = count - 1;
+    const std::uint64_t kept = used ? std::min(count, entryCount) : 0;
+    if (kept) std::memcpy(static_cast<void*>(table), entries, kept * sizeof(HashEntry));
+    if (owned) releaseZeroed(entries);
+    entries = table;
+    owned = true;
+    used = kept != 0;
+    entryCount = count;
+    mask = count - 1;
     return true;
 }
 
-void Searcher::clearHashTable() {
-    if (!hashTableUsed || hashEntryCount == 0) return;
-    hashTableUsed = false;
-    if (ownsHashTable) {
-        if (HashEntry* fresh = allocateZeroed<HashEntry>(hashEntryCount)) {
-            releaseZeroed(hashTable);
-            hashTable = fresh;
+void TranspositionTable::clear() {
+    if (!used || entryCount == 0) return;
+    used = false;
+    if (owned) {
+        if (HashEntry* fresh = allocateZeroed<HashEntry>(entryCount)) {
+            releaseZeroed(entries);
+            entries = fresh;
             return;
         }
     }
-    std::memset(static_cast<void*>(hashTable), 0, hashEntryCount * sizeof(HashEntry));
+    std::memset(static_cast<void*>(entries), 0, entryCount * sizeof(HashEntry));
 }
 
-void Searcher::clearLearning() {
-    clearHashTable();
-    hashGeneration = 0;
-    std::memset(static_cast<void*>(killers), 0, sizeof(Move) * PLY_ROWS * 2);
-    std::memset(historySuccess, 0, sizeof(std::uint64_t) * HISTORY_SIZE);
-    std::memset(historyTried, 0, sizeof(std::uint64_t) * HISTORY_SIZE);
-    std::memset(counterMoves, 0, sizeof(Move) * HISTORY_SIZE);
-    std::memset(quietHistory, 0, sizeof(std::int16_t) * HISTORY_SIZE);
-    std::memset(contHistory, 0, sizeof(std::int16_t) * PIECE_TO_SIZE * PIECE_TO_SIZE);
-    std::memset(correctionHistory, 0, sizeof(std::int16_t) * 2 * CORRECTION_SIZE);
-}
-
-int Searcher::hashFullPermille() const {
-    const std::uint64_t sample = std::min<std::uint64_t>(hashEntryCount, 1000);
+int TranspositionTable::fullPermille() const {
+    const std::uint64_t sample = std::min<std::uint64_t>(entryCount, 1000);
     if (sample == 0) return 0;
-    std::uint64_t used = 0;
+    std::uint64_t written = 0;
     for (std::uint64_t i = 0; i < sample; i++) {
-        const HashEntry::Snapshot entry = hashTable[i].load();
-        if (entry.key != 0 && entry.age() == hashGeneration) used++;
+        const HashEntry::Snapshot entry = entries[i].load();
+        if (entry.key != 0 && entry.age() == generation) written++;
     }
-    return int(used * 1000 / sample);
+    return int(written * 1000 / sample);
 }

@@ -28,7 +28,7 @@ class EvalModes {
     Board& board;
     Evaluator& evaluator;
 
-    explicit EvalModes(Searcher& s) : searcher(s), board(*s.board), evaluator(*s.evaluator) {}
+    explicit EvalModes(Searcher& s) : searcher(s), board(*s.board), evaluator(*s.evaluation.handcrafted) {}
     void scoreFens();
     // Plays the games of standard input (see evaluatorListMoves) and writes "Not quiet" or, through
     // write, the line of every position after a move.

@@ -56,7 +56,9 @@ SelfPlayer::SelfPlayer(const SelfPlaySettings& s, const std::string& bookPath, T
 
 SelfPlayer::~SelfPlayer() = default;
 
-bool SelfPlayer::ready() const { return searcher->hashTable != nullptr && searcher->hashEntryCount > 0; }
+bool SelfPlayer::ready() const {
+    return searcher->table.entries != nullptr && searcher->table.entryCount > 0;
+}
 
 std::uint64_t SelfPlayer::nextRandom() {
     random += 0x9E3779B97F4A7C15ULL;

@@ -533,6 +533,40 @@ TEST(UciSearch, MateScoresAreMovesFromTheEngineSide) {
     }
 }
 
+// A tablebase win found below the root by a win/draw/loss probe (Rxe2 leaves king and rook against
+// king) has no distance to mate: the strong profile reports it in centipawns and searches on to its
+// limit; the design's reads it as a mate, as specified, and stops.
+TEST(UciSearch, TablebaseWinsBelowTheRootAreCentipawnsInTheStrongProfile) {
+    struct Case {
+        const char* profile;
+        const char* score;   // of the last info depth line
+        bool toTheLimit;     // the search took at least half its movetime
+    };
+    const Case cases[] = {{"strong", "cp", true}, {"design", "mate 1", false}};
+    const char* fen = "8/8/8/3k4/8/8/4p3/K3R3 w - - 0 1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile);
+        Engine engine({"-u", "--ttsize=16", "--gavpath=/usr/share/gaviotatb/gtb4",
+                       std::string("--profile=") + c.profile});
+        engine.send(std::string("position fen ") + fen + "\ngo movetime 2000\n");
+        ASSERT_TRUE(engine.waitForBestmoves(1)) << engine.out();
+        const std::vector<std::string> best = checkAnswers(engine.out(), fen);
+        ASSERT_EQ(best.size(), 1u);
+        EXPECT_EQ(best[0], "e1e2");
+        std::string last, final;
+        for (const std::string& line : xboardtest::splitLines(engine.out())) {
+            if (line.rfind("info depth", 0) == 0) last = line;
+            if (line.rfind("info nodes", 0) == 0) final = line;
+        }
+        EXPECT_NE(last.find(std::string(" score ") + c.score + " "), std::string::npos) << last;
+        const size_t at = final.find(" time ");
+        ASSERT_NE(at, std::string::npos) << final;
+        EXPECT_EQ(std::stol(final.substr(at + 6)) >= 1000, c.toTheLimit) << final;
+        expectOnlyUciLines(engine.out());
+        expectCleanExit(engine.process);
+    }
+}
+
 // The go limits, each ending the search by itself with one legal bestmove, and infinite that waits
 // for stop even when the search has nothing left to do.
 TEST(UciSearch, EachLimitEndsTheSearchAndInfiniteWaitsForStop) {

@@ -296,7 +296,7 @@ void LineFeeder::waitForAnswer() {
 // The engine's settings an input may have changed, back to the target's.
 void restoreSettings() {
     if (searchThreads.threads() != 1) searchThreads.setThreads(1);
-    if (searcher.hashEntryCount * sizeof(HashEntry) != HASH_BYTES) searcher.resizeHashTable(HASH_BYTES, true);
+    if (searcher.table.entryCount * sizeof(HashEntry) != HASH_BYTES) searcher.resizeHashTable(HASH_BYTES, true);
     if (evaluator.pawnTableMegabytes() != PAWN_TABLE_BYTES / MIB)
         evaluator.resizePawnHashTable(PAWN_TABLE_BYTES);
     if (tb.initialized || !tb.pathList.empty() || tb.cacheSize != 0) {

@@ -4,6 +4,9 @@
 
 #include "search/search_test_fixture.h"
 #include "search/searchparams.h"
+#include "search/strong_profile.h"
+
+#include <memory>
 
 namespace {
 struct Percent { // the share in force while the object lives
@@ -35,7 +38,8 @@ TEST(CorrectionHistory, LearnsTheErrorOfItsPawnsAndSideWithinTheBound) {
         Percent share(c.percent);
         Searcher& s = e.searcher;
         const int raw = s.staticScore();
-        for (int k = 0; k < c.searches; k++) s.updateCorrection(raw, raw + c.foundOff, c.plies);
+        for (int k = 0; k < c.searches; k++)
+            s.updateCorrection(raw, raw + c.foundOff, c.plies);
         const int correction = s.correctedEval(raw) - raw;
         EXPECT_GE(correction, c.low) << c.what;
         EXPECT_LE(correction, c.high) << c.what;
@@ -51,14 +55,17 @@ TEST(CorrectionHistory, LearnsTheErrorOfItsPawnsAndSideWithinTheBound) {
     }
 }
 
-TEST(CorrectionHistory, ASearchLearnsOnlyWhenSwitchedOn) {
+// The strong search learns; the design's has no correction history, whatever the share.
+TEST(CorrectionHistory, OnlyTheStrongSearchLearns) {
     SearchEngine& e = engine();
-    for (const int percent : {0, 100}) {
+    for (const bool strong : {false, true}) {
+        std::unique_ptr<StrongProfile> profile(strong ? new StrongProfile : nullptr);
         e.set("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
-        Percent share(percent);
+        Percent share(100);
         e.think(6);
         int learnt = 0;
-        for (int i = 0; i < 2 * CORRECTION_SIZE; i++) learnt += e.searcher.correctionHistory[i] != 0;
-        EXPECT_EQ(learnt > 0, percent != 0) << percent;
+        for (int i = 0; i < 2 * CORRECTION_SIZE; i++)
+            learnt += e.searcher.histories.correction[i] != 0;
+        EXPECT_EQ(learnt > 0, strong) << strong;
     }
 }

@@ -8,6 +8,7 @@
 
 #include "core/movetext.h"
 #include "search/search_test_fixture.h"
+#include "search/strongmoveorder.h"
 
 namespace {
 
@@ -16,24 +17,35 @@ struct Drawn {
     MoveType type;
 };
 
-std::vector<Drawn> drawAll(MoveOrder& order) {
+template <class Order> std::vector<Drawn> drawAll(Order& order) {
     std::vector<Drawn> out;
     MoveType type;
-    for (Move m; (m = order.getNextMove(type)) != NO_MOVE;) out.push_back({m, type});
+    for (Move m; (m = order.getNextMove(type)) != NO_MOVE;)
+        out.push_back({m, type});
     return out;
 }
 
 // Captures worth 300 (e4xd5), 0 (Na3xb5, the knight defended by a6) and -200 (Bh5xg6, f7 recaptures).
 constexpr const char* STAGES_FEN = "4k3/5p2/p5p1/1n1n3B/4P3/N7/8/6K1 w - - 0 1";
 
-// Every move of the stages position with the killers g1h1 and g1f2 and the counter move given
-// (a word, so that it can be one the position does not have).
-std::vector<Drawn> drawStages(SearchEngine& e, Move counter = NO_MOVE) {
+// Every move of the stages position with the killers g1h1 and g1f2, drawn by the design's picker.
+std::vector<Drawn> drawStages(SearchEngine& e) {
     e.set(STAGES_FEN);
     const int p = e.board.ply;
     e.searcher.killers[p][0] = e.move("g1h1");
     e.searcher.killers[p][1] = e.move("g1f2");
-    MoveOrder order(e.searcher, NO_MOVE, -100, 100, 32, false, counter);
+    MoveOrder order(e.searcher, NO_MOVE, -100, 100, 32, false);
+    return drawAll(order);
+}
+
+// The same by the strong search's picker, with the counter move given (a word, so that it can be
+// one the position does not have).
+std::vector<Drawn> drawStrongStages(SearchEngine& e, Move counter) {
+    e.set(STAGES_FEN);
+    SearchStackEntry& node = e.searcher.stack.at(e.board.ply);
+    node.killers[0] = e.move("g1h1");
+    node.killers[1] = e.move("g1f2");
+    StrongMoveOrder order(e.searcher, NO_MOVE, -100, 100, 32, counter);
     return drawAll(order);
 }
 
@@ -59,7 +71,9 @@ TEST(MoveOrdering, StagesComeInTheirOrder) {
     int n = e.board.generateMoves(generated);
     ASSERT_EQ(drawn.size(), size_t(n));
     for (int k = 0; k < n; k++)
-        EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [&](const Drawn& d) { return d.move == generated[k]; }), 1);
+        EXPECT_EQ(
+            std::count_if(drawn.begin(), drawn.end(), [&](const Drawn& d) { return d.move == generated[k]; }),
+            1);
 }
 
 TEST(MoveOrdering, ValidHashMoveComesFirstWithoutGeneratingAndOnlyOnce) {
@@ -92,7 +106,8 @@ TEST(MoveOrdering, InvalidHashMovesAreIgnored) {
     // Words built by hand as a stale table entry would give them.
     const Case cases[] = {
         {"piece no longer on from", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", makeMoveWord(1, 9, WHITE_ROOK)},
-        {"destination holds another piece", "4k3/8/8/8/8/8/R7/R3K3 w - - 0 1", makeMoveWord(0, 8, WHITE_ROOK)},
+        {"destination holds another piece", "4k3/8/8/8/8/8/R7/R3K3 w - - 0 1",
+         makeMoveWord(0, 8, WHITE_ROOK)},
         {"capture of a piece that is gone", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1",
          makeMoveWord(0, 48, WHITE_ROOK, BLACK_KNIGHT)},
         {"jumps over a piece", "4k3/8/8/8/8/8/P7/R3K3 w - - 0 1", makeMoveWord(0, 24, WHITE_ROOK)},
@@ -146,7 +161,8 @@ TEST(MoveOrdering, InternalIterativeDeepeningFromSixPlies) {
         int n = e.board.generateMoves(generated);
         ASSERT_EQ(rest.size(), size_t(n)) << depth;
         for (int k = 0; k < n; k++)
-            EXPECT_EQ(std::count_if(rest.begin(), rest.end(), [&](const Drawn& d) { return d.move == generated[k]; }),
+            EXPECT_EQ(std::count_if(rest.begin(), rest.end(),
+                                    [&](const Drawn& d) { return d.move == generated[k]; }),
                       1);
     }
 }
@@ -173,12 +189,12 @@ TEST(MoveOrdering, QuietMovesByHistoryRatio) {
         Move generated[MAX_MOVES];
         int n = e.board.generateMoves(generated);
         for (int k = 0; k < n; k++) {
-            e.searcher.historySuccess[generated[k] & 0xFFFF] = 1;
-            e.searcher.historyTried[generated[k] & 0xFFFF] = 10;
+            e.searcher.histories.success[generated[k] & 0xFFFF] = 1;
+            e.searcher.histories.tried[generated[k] & 0xFFFF] = 10;
         }
         for (const Counters& h : c.counters) {
-            e.searcher.historySuccess[generated[h.position] & 0xFFFF] = h.success;
-            e.searcher.historyTried[generated[h.position] & 0xFFFF] = h.tried;
+            e.searcher.histories.success[generated[h.position] & 0xFFFF] = h.success;
+            e.searcher.histories.tried[generated[h.position] & 0xFFFF] = h.tried;
         }
         MoveOrder order(e.searcher, NO_MOVE, -100, 100, 32, false);
         std::vector<Drawn> drawn = drawAll(order);
@@ -213,7 +229,7 @@ TEST(MoveOrdering, TheCounterMoveFollowsTheKillers) {
             counter = makeMoveWord(4, 12, WHITE_KING); // a king that is not there
         else if (*c.counter)
             counter = e.move(c.counter);
-        const std::vector<Drawn> drawn = drawStages(e, counter);
+        const std::vector<Drawn> drawn = drawStrongStages(e, counter);
         ASSERT_GT(drawn.size(), 4u) << c.counter;
         EXPECT_EQ(moveToString(drawn[4].move), c.afterKillers) << c.counter;
         EXPECT_EQ(drawn[4].type, c.type) << c.counter;
@@ -252,25 +268,24 @@ TEST(MoveOrdering, GravityHistoriesOrderQuietMovesAndLearnFromCutoffs) {
         {"no row at the root", 0, {a, c}},
     };
     for (const Case& k : cases) {
-        std::memset(s.quietHistory, 0, sizeof(std::int16_t) * HISTORY_SIZE);
-        std::memset(s.contHistory, 0, sizeof(std::int16_t) * PIECE_TO_SIZE * PIECE_TO_SIZE);
+        std::memset(s.histories.quiet, 0, sizeof(std::int16_t) * HISTORY_SIZE);
+        std::memset(s.histories.continuation, 0, sizeof(std::int16_t) * PIECE_TO_SIZE * PIECE_TO_SIZE);
         s.rootPly = p - k.rootBack;
         std::int16_t* rows[2];
         s.continuationRows(rows);
         EXPECT_EQ(rows[0] != nullptr, k.rootBack >= 1) << k.what;
         EXPECT_EQ(rows[1] != nullptr, k.rootBack >= 2) << k.what;
-        s.quietHistory[a & 0xFFFF] = 100;
-        s.quietHistory[c & 0xFFFF] = 60;
+        s.histories.quiet[a & 0xFFFF] = 100;
+        s.histories.quiet[c & 0xFFFF] = 60;
         auto entry = [&](Move before, Move m) -> std::int16_t& {
-            return s.contHistory[Searcher::pieceToIndex(before) * PIECE_TO_SIZE + Searcher::pieceToIndex(m)];
+            return s.histories.continuation[SearchHistories::pieceToIndex(before) * PIECE_TO_SIZE +
+                                            SearchHistories::pieceToIndex(m)];
         };
         entry(s.pathMoves[p - 1], b) = 150;
         entry(s.pathMoves[p - 2], c) = 60;
         entry(a, other) = 1000; // the row of a move not on the path
 
-        MoveOrder order(s, NO_MOVE, -100, 100, 32, false);
-        order.gravityHistories = true;
-        s.continuationRows(order.continuationRows);
+        StrongMoveOrder order(s, NO_MOVE, -100, 100, 32, NO_MOVE);
         const std::vector<Drawn> drawn = drawAll(order);
         ASSERT_GT(drawn.size(), k.first.size() + 1) << k.what;
         EXPECT_EQ(moveToString(drawn[0].move), "a1a4") << k.what;
@@ -281,18 +296,18 @@ TEST(MoveOrdering, GravityHistoriesOrderQuietMovesAndLearnFromCutoffs) {
     }
 
     // A cutoff by c after a, the capture and b.
-    std::memset(s.quietHistory, 0, sizeof(std::int16_t) * HISTORY_SIZE);
-    std::memset(s.contHistory, 0, sizeof(std::int16_t) * PIECE_TO_SIZE * PIECE_TO_SIZE);
+    std::memset(s.histories.quiet, 0, sizeof(std::int16_t) * HISTORY_SIZE);
+    std::memset(s.histories.continuation, 0, sizeof(std::int16_t) * PIECE_TO_SIZE * PIECE_TO_SIZE);
     s.rootPly = p - 2;
     std::int16_t* rows[2];
     s.continuationRows(rows);
     const Move capture = e.move("a1a4");
     const Move list[] = {a, capture, b, c};
     auto scores = [&](Move m) {
-        const int index = Searcher::pieceToIndex(m);
-        return std::vector<int>{s.quietHistory[m & 0xFFFF], rows[0][index], rows[1][index]};
+        const int index = SearchHistories::pieceToIndex(m);
+        return std::vector<int>{s.histories.quiet[m & 0xFFFF], rows[0][index], rows[1][index]};
     };
-    s.updateQuietHistories(list, 3, 4, rows);
+    s.histories.updateQuiet(list, 3, 4, rows);
     const int bonus = scores(c)[0];
     EXPECT_GT(bonus, 0);
     EXPECT_EQ(scores(c), (std::vector<int>{bonus, bonus, bonus}));
@@ -300,12 +315,14 @@ TEST(MoveOrdering, GravityHistoriesOrderQuietMovesAndLearnFromCutoffs) {
     EXPECT_EQ(scores(b), scores(a));
     EXPECT_EQ(scores(capture), (std::vector<int>{0, 0, 0}));
     // Deep cutoffs again and again approach the bound and never pass it.
-    for (int n = 0; n < 200; n++) s.updateQuietHistories(list, 3, 60, rows);
+    for (int n = 0; n < 200; n++)
+        s.histories.updateQuiet(list, 3, 60, rows);
     for (int v : scores(c)) {
         EXPECT_LE(v, QUIET_HISTORY_MAX);
         EXPECT_GT(v, QUIET_HISTORY_MAX * 9 / 10);
     }
-    for (int v : scores(a)) EXPECT_GE(v, -QUIET_HISTORY_MAX);
+    for (int v : scores(a))
+        EXPECT_GE(v, -QUIET_HISTORY_MAX);
     s.clearLearning();
     EXPECT_EQ(scores(c), (std::vector<int>{0, 0, 0}));
 }

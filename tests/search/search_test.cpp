@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "core/movetext.h"
@@ -53,7 +54,8 @@ void checkMateCases() {
             e.board.move(pv[length]);
             EXPECT_FALSE(e.board.isInCheck(mover)) << c.what;
         }
-        for (int k = length - 1; k >= 0; k--) e.board.undoMove(pv[k]);
+        for (int k = length - 1; k >= 0; k--)
+            e.board.undoMove(pv[k]);
         EXPECT_GE(length, 1) << c.what;
     }
 }
@@ -85,21 +87,12 @@ TEST(PrincipalVariationSearch, FindsMatesWithExactScoresForEitherColour) { check
 
 TEST(PrincipalVariationSearch, WinsMaterialByTheUsualTactics) { checkTacticCases(); }
 
-// The pruning and reductions of the strong profile still find the same mates, scored exactly, and
-// the same tactics; so does the profile with the singular extensions, the internal iterative
-// reduction, the history pruning and the quiescence search's delta pruning it leaves off switched on
-// (from two plies, so that the short searches of the cases meet them).
+// The pruning and reductions of the strong search still find the same mates, scored exactly, and
+// the same tactics.
 TEST(PrincipalVariationSearch, TheStrongProfileFindsTheSameMatesAndTactics) {
     StrongProfile profile;
+    ASSERT_EQ(searchParams.strongSearch, 1);
     ASSERT_NE(searchParams.correctionHistoryPercent, 0) << "the profile has the correction history on";
-    checkMateCases();
-    checkTacticCases();
-    searchParams.singularMinDepth = 32;
-    searchParams.singularMarginPerPly = 2;
-    searchParams.iirMinDepth = 32;
-    searchParams.historyPruningMaxDepth = 48;
-    searchParams.historyPruningMargin = 2048;
-    searchParams.qsDeltaMargin = 200;
     checkMateCases();
     checkTacticCases();
 }
@@ -135,8 +128,8 @@ TEST(PrincipalVariationSearch, RepetitionsOnThePathAndBeforeTheRoot) {
     const char* cycle[] = {"f3g1", "f6g8", "g1f3", "g8f6"};
     struct Case {
         const char* what;
-        int cycles;       // times X is reached again after the first time
-        int rootAfter;    // plies played when the root is set
+        int cycles;    // times X is reached again after the first time
+        int rootAfter; // plies played when the root is set
         bool draw;
     };
     const Case cases[] = {
@@ -152,9 +145,11 @@ TEST(PrincipalVariationSearch, RepetitionsOnThePathAndBeforeTheRoot) {
             e.play(m);
             if (++played == c.rootAfter) e.searcher.prepare({});
         };
-        for (const char* m : out) play(m);
+        for (const char* m : out)
+            play(m);
         for (int k = 0; k < c.cycles; k++)
-            for (const char* m : cycle) play(m);
+            for (const char* m : cycle)
+                play(m);
         e.searcher.nodes = 0;
         int score = e.searcher.search(-30000, 30000, 48, nullptr, false);
         if (c.draw) {
@@ -166,6 +161,7 @@ TEST(PrincipalVariationSearch, RepetitionsOnThePathAndBeforeTheRoot) {
     }
 }
 
+// In either profile's search: both make and take back through the searcher's one way.
 TEST(PrincipalVariationSearch, BoardAndEvaluatorAreUnchangedByEverySearch) {
     const char* fens[] = {
         START_FEN,
@@ -174,36 +170,41 @@ TEST(PrincipalVariationSearch, BoardAndEvaluatorAreUnchangedByEverySearch) {
         "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
         "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2",
     };
-    for (const char* fen : fens) {
-        SearchEngine& e = engine();
-        e.set(fen);
-        const std::string before = e.board.getFen();
-        const std::uint64_t key = e.board.key;
-        struct Material {
-            int balance, pawns[2], pieces[2];
-            std::uint64_t pawnKey;
-        };
-        const Evaluator& ev = e.evaluator;
-        const Material saved{ev.materialBalance, {ev.pawnMaterial[0], ev.pawnMaterial[1]},
-                             {ev.pieceMaterial[0], ev.pieceMaterial[1]}, ev.pawnKey};
-        auto check = [&](const char* what) {
-            EXPECT_EQ(e.board.getFen(), before) << what << " " << fen;
-            EXPECT_EQ(e.board.key, key) << what << " " << fen;
-            EXPECT_EQ(e.board.key, e.board.computeKey()) << what << " " << fen;
-            EXPECT_EQ(ev.materialBalance, saved.balance) << what;
-            EXPECT_EQ(ev.pawnKey, saved.pawnKey) << what;
-            for (int c = 0; c < 2; c++) {
-                EXPECT_EQ(ev.pawnMaterial[c], saved.pawns[c]) << what;
-                EXPECT_EQ(ev.pieceMaterial[c], saved.pieces[c]) << what;
-            }
-        };
-        e.think(5);
-        check("iterative deepening");
-        e.searcher.search(-30000, 30000, 64, nullptr, false);
-        check("search");
-        e.searcher.quiescenceSearch(-30000, 30000, nullptr, false);
-        check("quiescence");
-    }
+    for (const bool strong : {false, true})
+        for (const char* fen : fens) {
+            SCOPED_TRACE(strong ? "strong" : "design");
+            std::unique_ptr<StrongProfile> profile(strong ? new StrongProfile : nullptr);
+            SearchEngine& e = engine();
+            e.set(fen);
+            const std::string before = e.board.getFen();
+            const std::uint64_t key = e.board.key;
+            struct Material {
+                int balance, pawns[2], pieces[2];
+                std::uint64_t pawnKey;
+            };
+            const Evaluator& ev = e.evaluator;
+            const Material saved{ev.materialBalance,
+                                 {ev.pawnMaterial[0], ev.pawnMaterial[1]},
+                                 {ev.pieceMaterial[0], ev.pieceMaterial[1]},
+                                 ev.pawnKey};
+            auto check = [&](const char* what) {
+                EXPECT_EQ(e.board.getFen(), before) << what << " " << fen;
+                EXPECT_EQ(e.board.key, key) << what << " " << fen;
+                EXPECT_EQ(e.board.key, e.board.computeKey()) << what << " " << fen;
+                EXPECT_EQ(ev.materialBalance, saved.balance) << what;
+                EXPECT_EQ(ev.pawnKey, saved.pawnKey) << what;
+                for (int c = 0; c < 2; c++) {
+                    EXPECT_EQ(ev.pawnMaterial[c], saved.pawns[c]) << what;
+                    EXPECT_EQ(ev.pieceMaterial[c], saved.pieces[c]) << what;
+                }
+            };
+            e.think(5);
+            check("iterative deepening");
+            e.searcher.search(-30000, 30000, 64, nullptr, false);
+            check("search");
+            e.searcher.quiescenceSearch(-30000, 30000, nullptr, false);
+            check("quiescence");
+        }
 }
 
 TEST(PrincipalVariationSearch, AStopRequestEndsTheSearchAtTheNextCall) {
@@ -300,87 +301,25 @@ TEST(QuiescenceSearch, StandPatWindowAndLosingCaptures) {
     EXPECT_EQ(moveToString(best), "e1d2");
 }
 
-// Delta pruning: a capture that cannot lift the stand pat to alpha even with the margin is not
-// tried, which leaves the score as it was; a promotion is tried whatever its exchange value says.
-TEST(QuiescenceSearch, DeltaPruningSkipsHopelessCapturesButNeverPromotions) {
-    struct Case {
-        const char* what;
-        const char* fen;
-        int alphaOverStandPat; // the window's lower end, above the static evaluation
-        bool pruned;           // the one capture or promotion is left out with the margin
-    };
-    const Case cases[] = {
-        {"Rxd3 wins a pawn, too little for alpha", "q3k3/8/8/8/8/3p4/8/3RK3 w - - 0 1", 350, true},
-        {"a8=Q wins a queen's worth, its exchange value says 0", "4k3/P7/8/8/8/8/7q/4K3 w - - 0 1", 400, false},
-    };
-    const int saved = searchParams.qsDeltaMargin;
-    for (const Case& c : cases) {
-        int scores[2], nodes[2];
-        for (int margin : {0, 200}) {
-            SearchEngine& e = engine();
-            e.set(c.fen);
-            searchParams.qsDeltaMargin = margin;
-            const int alpha = e.searcher.staticScore() + c.alphaOverStandPat;
-            e.searcher.quiescenceNodes = 0;
-            e.searcher.nodes = 0;
-            scores[margin != 0] = e.searcher.quiescenceSearch(alpha, alpha + 1, nullptr, false);
-            nodes[margin != 0] = int(e.searcher.quiescenceNodes + e.searcher.nodes);
-            if (!c.pruned) {
-                EXPECT_GT(scores[margin != 0], alpha) << c.what << ", margin " << margin;
-            }
-        }
-        EXPECT_EQ(scores[1], scores[0]) << c.what;
-        if (c.pruned) {
-            EXPECT_EQ(nodes[1], 1) << c.what << ": only the stand pat";
-        } else {
-            EXPECT_EQ(nodes[1], nodes[0]) << c.what;
-        }
-        EXPECT_GT(nodes[0], 1) << c.what << ": tried without the margin";
-    }
-    searchParams.qsDeltaMargin = saved;
-}
-
-// With QS_TABLE_STORE the quiescence search leaves its result in the table at depth 0, with the
-// bound its window gives it and the capture that made it, and the same call is then answered from
-// the table; without it the table stays empty.
-TEST(QuiescenceSearch, StoresItsScoresInTheTableOnlyWhenAsked) {
-    struct Case {
-        const char* what;
-        int low, high;     // the window, from the stand pat
-        int bound;         // what the entry says
-        const char* move;  // the entry's move, "" for none
-    };
+// Both quiescence searches read the table and never store into it, and neither leaves out a capture
+// that wins material, however far below alpha it leaves the stand pat.
+TEST(QuiescenceSearch, ReadsTheTableOnlyAndTriesEveryWinningCapture) {
     const char* fen = "q3k3/8/8/8/8/3p4/8/3RK3 w - - 0 1"; // Rxd3 wins a pawn
-    const Case cases[] = {
-        {"an open window: the exact score, Rxd3", -1000, 1000, BOUND_EXACT, "d1d3"},
-        {"beta under the stand pat: a lower bound at beta", -1000, -50, BOUND_LOWER, ""},
-        {"alpha above what the capture wins: an upper bound at alpha", 400, 1000, BOUND_UPPER, ""},
-    };
-    const int saved = searchParams.qsTableStore;
-    for (const Case& c : cases) {
-        for (int store : {0, 1}) {
+    for (bool strong : {false, true}) {
+        std::unique_ptr<StrongProfile> profile(strong ? new StrongProfile : nullptr);
+        for (int low : {-1000, 350}) {
             SearchEngine& e = engine();
             e.set(fen);
-            searchParams.qsTableStore = store;
-            const int standPat = e.searcher.staticScore();
-            const int alpha = standPat + c.low, beta = standPat + c.high;
-            const int score = e.searcher.quiescenceSearch(alpha, beta, nullptr, false);
-            int stored = 0, bound = -1, depth = -1;
-            const bool found = e.searcher.getHashBound(&stored, &bound, &depth);
-            EXPECT_EQ(found, store == 1) << c.what << ", store " << store;
-            if (!found) continue;
-            EXPECT_EQ(stored, score) << c.what;
-            EXPECT_EQ(bound, c.bound) << c.what;
-            EXPECT_EQ(depth, 0) << c.what;
-            Move move = NO_MOVE;
+            const int alpha = e.searcher.staticScore() + low;
             e.searcher.quiescenceNodes = 0;
-            EXPECT_EQ(e.searcher.quiescenceSearch(alpha, beta, nullptr, false), score) << c.what;
-            EXPECT_EQ(e.searcher.quiescenceNodes, 0u) << c.what << ": answered from the table";
-            e.searcher.getHashData(-MATE_SCORE, MATE_SCORE, 0, nullptr, &move);
-            EXPECT_EQ(isRealMove(move) ? moveToString(move) : std::string(), c.move) << c.what;
+            e.searcher.nodes = 0;
+            e.searcher.quiescenceSearch(alpha, alpha + 2000, nullptr, false);
+            int stored = 0, bound = -1;
+            EXPECT_FALSE(e.searcher.getHashBound(&stored, &bound)) << "strong " << strong << ", " << low;
+            EXPECT_GT(e.searcher.quiescenceNodes + e.searcher.nodes, 1u)
+                << "strong " << strong << ", " << low;
         }
     }
-    searchParams.qsTableStore = saved;
 }
 
 TEST(QuiescenceSearch, GeneratesCapturesAndPromotionsInTheirGroups) {
@@ -401,12 +340,14 @@ TEST(QuiescenceSearch, GeneratesCapturesAndPromotionsInTheirGroups) {
         Move moves[MAX_MOVES];
         int n = engine().searcher.generateCaptures(moves);
         std::vector<std::string> got;
-        for (int k = 0; k < n; k++) got.push_back(moveToString(moves[k]));
+        for (int k = 0; k < n; k++)
+            got.push_back(moveToString(moves[k]));
         EXPECT_EQ(got, c.moves) << c.fen;
         for (int k = 0; k < n; k++) {
             // Each word equals the one the full generator makes.
-            EXPECT_EQ(moves[k], engine().board.squaresToMove(uchar(moveFrom(moves[k])), uchar(moveTo(moves[k])),
-                                                             uchar(movePromotion(moves[k]))))
+            EXPECT_EQ(moves[k],
+                      engine().board.squaresToMove(uchar(moveFrom(moves[k])), uchar(moveTo(moves[k])),
+                                                   uchar(movePromotion(moves[k]))))
                 << c.fen << " " << got[k];
         }
     }

@@ -27,18 +27,19 @@ struct SearchEngine {
     void reset() {
         searcher.tablebase = nullptr;
         searcher.clearHashTable();
-        std::memset(searcher.historySuccess, 0, sizeof(std::uint64_t) * HISTORY_SIZE);
-        std::memset(searcher.historyTried, 0, sizeof(std::uint64_t) * HISTORY_SIZE);
+        std::memset(searcher.histories.success, 0, sizeof(std::uint64_t) * HISTORY_SIZE);
+        std::memset(searcher.histories.tried, 0, sizeof(std::uint64_t) * HISTORY_SIZE);
         std::memset(static_cast<void*>(searcher.killers), 0, sizeof(Move) * 2 * PLY_ROWS);
-        std::memset(searcher.quietHistory, 0, sizeof(std::int16_t) * HISTORY_SIZE);
-        std::memset(searcher.contHistory, 0, sizeof(std::int16_t) * PIECE_TO_SIZE * PIECE_TO_SIZE);
-        std::memset(searcher.correctionHistory, 0, sizeof(std::int16_t) * 2 * CORRECTION_SIZE);
+        searcher.stack.clearKillers();
+        std::memset(searcher.histories.quiet, 0, sizeof(std::int16_t) * HISTORY_SIZE);
+        std::memset(searcher.histories.continuation, 0, sizeof(std::int16_t) * PIECE_TO_SIZE * PIECE_TO_SIZE);
+        std::memset(searcher.histories.correction, 0, sizeof(std::int16_t) * 2 * CORRECTION_SIZE);
         searcher.iidLevel = 0;
-        searcher.hashGeneration = 0;
+        searcher.table.generation = 0;
         searcher.nodeMask = 0x3FFF;
         searcher.timeLimitActive = false;
         searcher.prepare({});
-        searcher.hashGeneration = 0;
+        searcher.table.generation = 0;
     }
 
     // The root search as the thinking thread runs it, without a time limit.
@@ -56,7 +57,10 @@ struct SearchEngine {
     Move move(const char* text) { // "e2e4", "e7e8n"
         int from = text[0] - 'a' + 8 * (text[1] - '1');
         int to = text[2] - 'a' + 8 * (text[3] - '1');
-        if (text[4]) return board.squaresToMove(uchar(from), uchar(to), getColorPiece(board.sideToMove, pieceType(NAME_TO_PIECE[int(text[4])])));
+        if (text[4])
+            return board.squaresToMove(
+                uchar(from), uchar(to),
+                getColorPiece(board.sideToMove, pieceType(NAME_TO_PIECE[int(text[4])])));
         return board.squaresToMove(uchar(from), uchar(to));
     }
 

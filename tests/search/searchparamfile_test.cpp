@@ -119,6 +119,38 @@ TEST(SearchParamFile, PrintedParametersReadBackAloneOrWithTheWeights) {
     EXPECT_TRUE(sameParams(set, expected));
 }
 
+// Files written while the strong search still had its switches and the techniques it left out load:
+// those names are read in their old ranges and change nothing; bad lines with them are still refused.
+TEST(SearchParamFile, RetiredNamesLoadAndChangeNothing) {
+    ParameterFile file;
+    std::string error;
+    std::string retired;
+    for (int i = 0; i < RETIRED_SEARCH_PARAM_LIST_SIZE; ++i) {
+        const SearchParamInfo& info = RETIRED_SEARCH_PARAM_LIST[i];
+        retired += std::string(info.name) + ' ' + std::to_string(info.max) + '\n';
+        for (int k = 0; k < SEARCH_PARAM_LIST_SIZE; ++k)
+            EXPECT_STRNE(info.name, SEARCH_PARAM_LIST[k].name);
+    }
+    ASSERT_TRUE(read(retired + "LMR_BASE 700\n", file, error)) << error;
+    SearchParams set = BUILTIN_SEARCH_PARAMS;
+    file.search.applyTo(set);
+    SearchParams expected = BUILTIN_SEARCH_PARAMS;
+    expected.lmrBase = 700;
+    EXPECT_TRUE(sameParams(set, expected));
+
+    const struct {
+        const char* text;
+        const char* error;
+    } bad[] = {
+        {"COUNTER_MOVES 2\n", "dir/p.txt:1: COUNTER_MOVES: 2 is out of the range 0 to 1"},
+        {"QS_TABLE_STORE 0\nQS_TABLE_STORE 0\n", "dir/p.txt:2: QS_TABLE_STORE given again (first on line 1)"},
+    };
+    for (const auto& c : bad) {
+        EXPECT_FALSE(read(c.text, file, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 // Each kind of bad line is refused with "FILE:LINE: reason", and the file is left as it was.
 TEST(SearchParamFile, BadLinesAreRefusedWithFileLineAndReason) {
     const std::string weights = printedWeights();

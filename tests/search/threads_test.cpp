@@ -208,15 +208,15 @@ TEST(ParallelSearch, ATornEntryIsNeverUsed) {
     engine().set("4k3/8/8/8/8/8/8/4K2Q w - - 0 4");
     const std::uint64_t keyA = engine().board.key;
     s.storeHashData(5, -100, 100, 50, NO_MOVE);
-    const HashEntry first = s.hashTable[0];
+    const HashEntry first = s.table.entries[0];
     engine().board.setFen("4k3/8/8/8/8/8/8/3QK3 w - - 0 4");
     const std::uint64_t keyB = engine().board.key;
     s.storeHashData(7, -100, 100, -70, NO_MOVE);
-    const HashEntry second = s.hashTable[0];
+    const HashEntry second = s.table.entries[0];
 
     for (bool checkOfFirst : {true, false}) {
-        s.hashTable[0].check = checkOfFirst ? first.check : second.check;
-        s.hashTable[0].data = checkOfFirst ? second.data : first.data;
+        s.table.entries[0].check = checkOfFirst ? first.check : second.check;
+        s.table.entries[0].data = checkOfFirst ? second.data : first.data;
         for (std::uint64_t key : {keyA, keyB}) {
             engine().board.key = key;
             int score = 0;

@@ -38,8 +38,8 @@ TEST_F(TranspositionTable, ResizeRoundsDownToPowersOfTwoAndNeverLeavesTheTableEm
     Searcher& s = engine().searcher;
     for (const Case& c : cases) {
         ASSERT_TRUE(s.resizeHashTable(c.bytes, true)) << c.bytes;
-        EXPECT_EQ(s.hashEntryCount, c.entries) << c.bytes;
-        EXPECT_EQ(s.hashMask, c.entries - 1) << c.bytes;
+        EXPECT_EQ(s.table.entryCount, c.entries) << c.bytes;
+        EXPECT_EQ(s.table.mask, c.entries - 1) << c.bytes;
     }
     // The one-entry table still stores and probes.
     engine().set(KQK_PLY6);
@@ -54,25 +54,25 @@ TEST_F(TranspositionTable, ResizeKeepsEntriesThatFitAndFailureKeepsTheOldTable) 
     engine().set(KQK_PLY6);
     ASSERT_TRUE(s.resizeHashTable(1ul << 20, true));
     s.storeHashData(5, -50, 50, 17, engine().move("h1h8"));
-    const std::uint64_t oldIndex = engine().board.key & s.hashMask;
-    const std::uint64_t oldCount = s.hashEntryCount;
+    const std::uint64_t oldIndex = engine().board.key & s.table.mask;
+    const std::uint64_t oldCount = s.table.entryCount;
     ASSERT_TRUE(s.resizeHashTable(4ul << 20, true)); // grows: the entry stays at its position
-    const std::uint64_t grownCount = s.hashEntryCount;
+    const std::uint64_t grownCount = s.table.entryCount;
     ASSERT_EQ(grownCount, 4 * oldCount);
-    EXPECT_EQ(s.hashTable[oldIndex].key(), engine().board.key);
-    EXPECT_EQ(s.hashTable[oldIndex].score(), 17);
-    for (std::uint64_t k = oldCount; k < s.hashEntryCount; k++)
-        ASSERT_EQ(s.hashTable[k].key(), 0u) << "new entries start cleared";
+    EXPECT_EQ(s.table.entries[oldIndex].key(), engine().board.key);
+    EXPECT_EQ(s.table.entries[oldIndex].score(), 17);
+    for (std::uint64_t k = oldCount; k < s.table.entryCount; k++)
+        ASSERT_EQ(s.table.entries[k].key(), 0u) << "new entries start cleared";
     int score = 0;
     s.storeHashData(5, -50, 50, 17, engine().move("h1h8"));
 
-    HashEntry* before = s.hashTable;
+    HashEntry* before = s.table.entries;
 #ifndef _WIN32
     // Cannot be had. (On Windows the largest byte count, 4 GiB - 1, is a 3 GiB table that may be.)
     EXPECT_FALSE(s.resizeHashTable(~0ul, true));
 #endif
-    EXPECT_EQ(s.hashTable, before);
-    EXPECT_EQ(s.hashEntryCount, grownCount);
+    EXPECT_EQ(s.table.entries, before);
+    EXPECT_EQ(s.table.entryCount, grownCount);
     EXPECT_TRUE(s.getHashData(-50, 50, 5, &score, nullptr));
     s.storeHashData(6, -50, 50, 18, engine().move("h1h8"));
     EXPECT_TRUE(s.getHashData(-50, 50, 6, &score, nullptr));
@@ -90,9 +90,9 @@ TEST(TranspositionTableUse, EntriesSurviveResizesAndAClearEmptiesThemWhoeverWrot
     Searcher helper(&board, &evaluator, nullptr, nullptr, false);
     ASSERT_TRUE(board.setFen(KQK_PLY6));
     auto shareTable = [&] {
-        helper.hashTable = owner.hashTable;
-        helper.hashEntryCount = owner.hashEntryCount;
-        helper.hashMask = owner.hashMask;
+        helper.table.entries = owner.table.entries;
+        helper.table.entryCount = owner.table.entryCount;
+        helper.table.mask = owner.table.mask;
     };
     auto probe = [&](int& score) { return owner.getHashData(-100, 100, 3, &score, nullptr); };
     const Move m = board.squaresToMove(7, 55); // h1h7
@@ -113,21 +113,21 @@ TEST(TranspositionTableUse, EntriesSurviveResizesAndAClearEmptiesThemWhoeverWrot
         (c.byHelper ? helper : owner).storeHashData(3, -100, 100, 42, m);
         // A larger table keeps every entry at its index; whether a probe finds it there depends on
         // the key's next bit, and on the entry size of the target, so the slot itself is checked.
-        const std::uint64_t slot = board.key & owner.hashMask;
-        ASSERT_EQ(owner.hashTable[slot].load().key, board.key) << c.what;
+        const std::uint64_t slot = board.key & owner.table.mask;
+        ASSERT_EQ(owner.table.entries[slot].load().key, board.key) << c.what;
         int score = 0;
         for (unsigned long bytes : {1ul << 17, 1ul << 18, 1ul << 18}) {
             ASSERT_TRUE(owner.resizeHashTable(bytes, true)) << c.what;
-            EXPECT_EQ(owner.hashTable[slot].load().key, board.key)
+            EXPECT_EQ(owner.table.entries[slot].load().key, board.key)
                 << c.what << ": kept by a resize to " << bytes;
-            EXPECT_EQ(owner.hashTable[slot].load().score(), 42) << c.what;
+            EXPECT_EQ(owner.table.entries[slot].load().score(), 42) << c.what;
         }
-        const std::uint64_t entries = owner.hashEntryCount;
+        const std::uint64_t entries = owner.table.entryCount;
         owner.clearHashTable();
         EXPECT_FALSE(probe(score)) << c.what << ": cleared";
-        EXPECT_EQ(owner.hashEntryCount, entries) << c.what;
-        for (std::uint64_t k = 0; k < owner.hashEntryCount; k++)
-            ASSERT_EQ(owner.hashTable[k].load().data, 0u) << c.what << ": entry " << k;
+        EXPECT_EQ(owner.table.entryCount, entries) << c.what;
+        for (std::uint64_t k = 0; k < owner.table.entryCount; k++)
+            ASSERT_EQ(owner.table.entries[k].load().data, 0u) << c.what << ": entry " << k;
         // The cleared table fills and clears again.
         owner.storeHashData(3, -100, 100, 43, m);
         EXPECT_TRUE(probe(score)) << c.what;
@@ -172,7 +172,7 @@ TEST_F(TranspositionTable, BoundsDecideWhichWindowsAProbeAnswers) {
     for (const Case& c : cases) {
         engine().set(KQK_PLY6);
         s.storeHashData(4, c.alpha, c.beta, c.best, engine().move("h1h5"));
-        const HashEntry& e = s.hashTable[engine().board.key & s.hashMask];
+        const HashEntry& e = s.table.entries[engine().board.key & s.table.mask];
         EXPECT_EQ(e.bound(), c.bound) << c.what;
         EXPECT_EQ(e.depth(), 4) << c.what;
         for (const Probe& p : c.probes) {
@@ -196,7 +196,7 @@ TEST_F(TranspositionTable, MateScoresAreStoredRelativeToTheNode) {
         engine().set(KQK_PLY6);
         ASSERT_EQ(engine().board.ply, 6);
         s.storeHashData(2, -30000, 30000, sign * 29990, NO_MOVE);
-        EXPECT_EQ(s.hashTable[engine().board.key & s.hashMask].score(), sign * 29996);
+        EXPECT_EQ(s.table.entries[engine().board.key & s.table.mask].score(), sign * 29996);
         int score = 0;
         EXPECT_TRUE(s.getHashData(-30000, 30000, 2, &score, nullptr));
         EXPECT_EQ(score, sign * 29990);
@@ -206,10 +206,20 @@ TEST_F(TranspositionTable, MateScoresAreStoredRelativeToTheNode) {
         EXPECT_TRUE(s.getHashData(-30000, 30000, 2, &score, nullptr));
         EXPECT_EQ(score, sign * 29988);
     }
+    // So are the strong search's tablebase wins, in their band below the mates.
+    for (int sign : {1, -1}) {
+        engine().set(KQK_PLY6);
+        s.storeHashData(2, -30000, 30000, sign * (TB_WIN_SCORE - 10), NO_MOVE);
+        EXPECT_EQ(s.table.entries[engine().board.key & s.table.mask].score(), sign * (TB_WIN_SCORE - 4));
+        ASSERT_TRUE(engine().board.setFen(KQK_PLY8));
+        int score = 0;
+        EXPECT_TRUE(s.getHashData(-30000, 30000, 2, &score, nullptr));
+        EXPECT_EQ(score, sign * (TB_WIN_SCORE - 12));
+    }
     // Ordinary scores are kept as they are.
     engine().set(KQK_PLY6);
     s.storeHashData(2, -30000, 30000, 27999, NO_MOVE);
-    EXPECT_EQ(s.hashTable[engine().board.key & s.hashMask].score(), 27999);
+    EXPECT_EQ(s.table.entries[engine().board.key & s.table.mask].score(), 27999);
 }
 
 TEST_F(TranspositionTable, DeeperEntriesSurviveWithinASearchButNotIntoTheNext) {
@@ -222,17 +232,17 @@ TEST_F(TranspositionTable, DeeperEntriesSurviveWithinASearchButNotIntoTheNext) {
     engine().board.setFen("4k3/8/8/8/8/8/8/3QK3 w - - 0 4");
     ASSERT_NE(engine().board.key, deepKey);
     s.storeHashData(6, -100, 100, 22, NO_MOVE);
-    EXPECT_EQ(s.hashTable[0].key(), deepKey);
-    EXPECT_EQ(s.hashTable[0].score(), 11);
+    EXPECT_EQ(s.table.entries[0].key(), deepKey);
+    EXPECT_EQ(s.table.entries[0].score(), 11);
     s.storeHashData(7, -100, 100, 33, NO_MOVE); // equal depth replaces
-    EXPECT_EQ(s.hashTable[0].score(), 33);
+    EXPECT_EQ(s.table.entries[0].score(), 33);
 
-    s.hashGeneration = (s.hashGeneration + 1) % 16;
+    s.table.generation = (s.table.generation + 1) % 16;
     engine().board.setFen(KQK_PLY6);
     s.storeHashData(1, -100, 100, 44, NO_MOVE);
-    EXPECT_EQ(s.hashTable[0].key(), deepKey);
-    EXPECT_EQ(s.hashTable[0].score(), 44);
-    EXPECT_EQ(s.hashTable[0].age(), s.hashGeneration);
+    EXPECT_EQ(s.table.entries[0].key(), deepKey);
+    EXPECT_EQ(s.table.entries[0].score(), 44);
+    EXPECT_EQ(s.table.entries[0].age(), s.table.generation);
 }
 
 TEST_F(TranspositionTable, StoredMovesAreRebuiltFromTheBoard) {
