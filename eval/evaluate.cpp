@@ -311,22 +311,25 @@ template <class P> typename P::Score Evaluator::kingShelter(int c, int f, Bitboa
 
 namespace {
 
-// Kept out of line, so that the built-in set's path stays as it is.
-[[gnu::noinline]] int evaluateLoaded(Evaluator& evaluator) {
-    return std::clamp(evaluator.evaluateWith<false>(), -MAX_LOADED_EVALUATION, MAX_LOADED_EVALUATION);
+// Kept out of line, so that the built-in set's path stays as it is. The strong profile's set is held
+// to the bound of a loaded one, as it was while it was loaded.
+[[gnu::noinline]] int evaluateOther(Evaluator& evaluator) {
+    const int score = activeWeightSet == WeightSet::STRONG ? evaluator.evaluateWith<WeightSet::STRONG>()
+                                                           : evaluator.evaluateWith<WeightSet::LOADED>();
+    return std::clamp(score, -MAX_LOADED_EVALUATION, MAX_LOADED_EVALUATION);
 }
 
 } // namespace
 
 int Evaluator::evaluate() {
-    if (!activeWeightsBuiltIn) [[unlikely]]
-        return evaluateLoaded(*this);
-    return evaluateWith<true>();
+    if (activeWeightSet != WeightSet::BUILTIN) [[unlikely]]
+        return evaluateOther(*this);
+    return evaluateWith<WeightSet::BUILTIN>();
 }
 
-template <bool BUILTIN> int Evaluator::evaluateWith() { return evaluateAs<PlainWeights<BUILTIN>>(); }
+template <WeightSet SET> int Evaluator::evaluateWith() { return evaluateAs<PlainWeights<SET>>(); }
 
-int Evaluator::evaluatePawnEnding() { return evaluatePawnEndingAs<PlainWeights<false>>(); }
+int Evaluator::evaluatePawnEnding() { return evaluatePawnEndingAs<PlainWeights<WeightSet::LOADED>>(); }
 
 TracedScore Evaluator::trace() { return evaluateAs<TracedWeights>(); }
 
@@ -613,6 +616,7 @@ template <class P> typename P::Score Evaluator::evaluateAs() {
     return score + sideScore[0] - sideScore[1] + (board->sideToMove == WHITE ? tempo : -tempo);
 }
 
-template int Evaluator::evaluateWith<true>();
-template int Evaluator::evaluateWith<false>();
+template int Evaluator::evaluateWith<WeightSet::BUILTIN>();
+template int Evaluator::evaluateWith<WeightSet::STRONG>();
+template int Evaluator::evaluateWith<WeightSet::LOADED>();
 template TracedScore Evaluator::evaluateAs<TracedWeights>();
