@@ -167,9 +167,14 @@ Move MoveOrder::nextAfterFirst(MoveType& type) {
                 seeValues[k] = searcher->quietScore(nodeMoveList[k], continuationRows);
             quietsScored = true;
         }
-        int best = p;
-        for (int k = p + 1; k < moveCount; k++)
-            if (seeValues[k] > seeValues[best]) best = k;
+        // The first of the highest scores, chosen without a branch: how history scores compare is
+        // as good as random to the processor.
+        int best = p, bestScore = seeValues[p];
+        for (int k = p + 1; k < moveCount; k++) {
+            const int score = seeValues[k];
+            best = score > bestScore ? k : best;
+            bestScore = score > bestScore ? score : bestScore;
+        }
         std::swap(nodeMoveList[p], nodeMoveList[best]);
         std::swap(seeValues[p], seeValues[best]);
         type = QUIET_MOVE;
