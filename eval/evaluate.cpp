@@ -406,6 +406,14 @@ template <class P> typename P::Score Evaluator::evaluateAs() {
     const Bitboard blockedAll = blockedPawns[0] | blockedPawns[1];
     const int blockedCount = popCount(blockedAll);
 
+    // The squares the kings attack, for the threats: each side's counts as attacking and as defending.
+    Bitboard kingAttacks[2] = {};
+    if constexpr (P::MAY_SCORE_THREATS) {
+        if (P::scoresThreats(ws))
+            for (int c = 0; c < 2; ++c)
+                kingAttacks[c] = kingAttackSet(bb[8 * c + KING]);
+    }
+
     S sideScore[2] = {};
     for (int c = 0; c < 2; ++c) {
         const int e = c ^ 1;
@@ -569,8 +577,8 @@ template <class P> typename P::Score Evaluator::evaluateAs() {
                 const int byPawn = popCount(pawnAttacks[c] & listed[e]);
                 const int onQueens = popCount(byRooks & bb[enemy + QUEEN]);
                 const int onMinors = popCount(byRooks & enemyMinors & ~pawnAttacks[e]);
-                const Bitboard attacked = pawnAttacks[c] | pieceAttacks[c] | kingAttackSet(bb[base + KING]);
-                const Bitboard defended = pawnAttacks[e] | pieceAttacks[e] | kingAttackSet(bb[enemy + KING]);
+                const Bitboard attacked = pawnAttacks[c] | pieceAttacks[c] | kingAttacks[c];
+                const Bitboard defended = pawnAttacks[e] | pieceAttacks[e] | kingAttacks[e];
                 const int hanging = popCount(listed[e] & attacked & ~defended);
                 S mg = P::value(ws.threatByPawn.mg) * byPawn + P::value(ws.threatByRook.mg) * onQueens +
                        P::value(ws.threatByRookOnMinor.mg) * onMinors + P::value(ws.hanging.mg) * hanging;
@@ -613,7 +621,10 @@ template <class P> typename P::Score Evaluator::evaluateAs() {
     }
     const S tempo =
         (P::value(ws.tempo.mg) * phase + P::value(ws.tempo.eg) * (GAMEPHASE_MAX - phase)) / GAMEPHASE_MAX;
-    return score + sideScore[0] - sideScore[1] + (board->sideToMove == WHITE ? tempo : -tempo);
+    // A sign rather than a choice between two sums: the side to move alternates from one evaluation
+    // to the next, which the processor would guess wrong.
+    const int toMove = board->sideToMove == WHITE ? 1 : -1;
+    return score + sideScore[0] - sideScore[1] + tempo * toMove;
 }
 
 template int Evaluator::evaluateWith<WeightSet::BUILTIN>();
