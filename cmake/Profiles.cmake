@@ -1,11 +1,14 @@
-# The search profiles compiled into the program (search/profiles.cpp), so that --profile=NAME works
-# wherever the program was installed: every search/NAME.profile becomes the string constant
-# NAME_PROFILE_TEXT (upper case) of a generated source, remade when a profile changes.
-# Sets MORVAKIN_PROFILE_FILES (the files, for the install rules) and MORVAKIN_PROFILE_SOURCE.
+# The search profiles compiled into the program, so that --profile=NAME works wherever the program
+# was installed: every search/NAME.profile becomes the constant NAME_PROFILE_TEXT (upper case) of a
+# generated header, profiletexts.h, remade when a profile changes. The search reads the profiles
+# from it (search/profiles.cpp), and the evaluation compiles the strong profile's weights in from it
+# (eval/compiledweights.h).
+# Sets MORVAKIN_PROFILE_FILES (the files, for the install rules) and MORVAKIN_PROFILE_INCLUDE_DIR
+# (the folder of the header).
 set(MORVAKIN_PROFILE_NAMES strong)
 set(MORVAKIN_PROFILE_FILES "")
-set(MORVAKIN_PROFILE_SOURCE ${CMAKE_BINARY_DIR}/generated/profiletexts.cpp)
-set(profile_code "// Made by cmake/Profiles.cmake from search/*.profile: edit those.\n")
+set(MORVAKIN_PROFILE_INCLUDE_DIR ${CMAKE_BINARY_DIR}/generated/profiles)
+set(profile_code "// Made by cmake/Profiles.cmake from search/*.profile: edit those.\n#pragma once\n")
 foreach(name ${MORVAKIN_PROFILE_NAMES})
   set(file ${PROJECT_SOURCE_DIR}/search/${name}.profile)
   list(APPEND MORVAKIN_PROFILE_FILES ${file})
@@ -16,9 +19,9 @@ foreach(name ${MORVAKIN_PROFILE_NAMES})
     message(FATAL_ERROR "${file} holds ')profile\"', which ends the string it is compiled into")
   endif()
   string(TOUPPER ${name} upper)
-  string(APPEND profile_code "extern const char ${upper}_PROFILE_TEXT[];\n"
-         "const char ${upper}_PROFILE_TEXT[] = R\"profile(${text})profile\";\n")
+  string(APPEND profile_code "inline constexpr char ${upper}_PROFILE_TEXT[] = R\"profile(${text})profile\";\n")
 endforeach()
 # Written only when it changes, so that a new configuration rebuilds nothing by itself.
-file(WRITE ${CMAKE_BINARY_DIR}/generated/profiletexts.cpp.new "${profile_code}")
-configure_file(${CMAKE_BINARY_DIR}/generated/profiletexts.cpp.new ${MORVAKIN_PROFILE_SOURCE} COPYONLY)
+file(WRITE ${MORVAKIN_PROFILE_INCLUDE_DIR}/profiletexts.h.new "${profile_code}")
+configure_file(${MORVAKIN_PROFILE_INCLUDE_DIR}/profiletexts.h.new ${MORVAKIN_PROFILE_INCLUDE_DIR}/profiletexts.h
+               COPYONLY)

@@ -311,22 +311,25 @@ template <class P> typename P::Score Evaluator::kingShelter(int c, int f, Bitboa
 
 namespace {
 
-// Kept out of line, so that the built-in set's path stays as it is.
-[[gnu::noinline]] int evaluateLoaded(Evaluator& evaluator) {
-    return std::clamp(evaluator.evaluateWith<false>(), -MAX_LOADED_EVALUATION, MAX_LOADED_EVALUATION);
+// Kept out of line, so that the built-in set's path stays as it is. The strong profile's set is held
+// to the bound of a loaded one, as it was while it was loaded.
+[[gnu::noinline]] int evaluateOther(Evaluator& evaluator) {
+    const int score = activeWeightSet == WeightSet::STRONG ? evaluator.evaluateWith<WeightSet::STRONG>()
+                                                           : evaluator.evaluateWith<WeightSet::LOADED>();
+    return std::clamp(score, -MAX_LOADED_EVALUATION, MAX_LOADED_EVALUATION);
 }
 
 } // namespace
 
 int Evaluator::evaluate() {
-    if (!activeWeightsBuiltIn) [[unlikely]]
-        return evaluateLoaded(*this);
-    return evaluateWith<true>();
+    if (activeWeightSet != WeightSet::BUILTIN) [[unlikely]]
+        return evaluateOther(*this);
+    return evaluateWith<WeightSet::BUILTIN>();
 }
 
-template <bool BUILTIN> int Evaluator::evaluateWith() { return evaluateAs<PlainWeights<BUILTIN>>(); }
+template <WeightSet SET> int Evaluator::evaluateWith() { return evaluateAs<PlainWeights<SET>>(); }
 
-int Evaluator::evaluatePawnEnding() { return evaluatePawnEndingAs<PlainWeights<false>>(); }
+int Evaluator::evaluatePawnEnding() { return evaluatePawnEndingAs<PlainWeights<WeightSet::LOADED>>(); }
 
 TracedScore Evaluator::trace() { return evaluateAs<TracedWeights>(); }
 
@@ -402,6 +405,14 @@ template <class P> typename P::Score Evaluator::evaluateAs() {
     const Bitboard own[2] = {bb[WHITE_PIECES], bb[BLACK_PIECES]};
     const Bitboard blockedAll = blockedPawns[0] | blockedPawns[1];
     const int blockedCount = popCount(blockedAll);
+
+    // The squares the kings attack, for the threats: each side's counts as attacking and as defending.
+    Bitboard kingAttacks[2] = {};
+    if constexpr (P::MAY_SCORE_THREATS) {
+        if (P::scoresThreats(ws))
+            for (int c = 0; c < 2; ++c)
+                kingAttacks[c] = kingAttackSet(bb[8 * c + KING]);
+    }
 
     S sideScore[2] = {};
     for (int c = 0; c < 2; ++c) {
@@ -566,8 +577,8 @@ template <class P> typename P::Score Evaluator::evaluateAs() {
                 const int byPawn = popCount(pawnAttacks[c] & listed[e]);
                 const int onQueens = popCount(byRooks & bb[enemy + QUEEN]);
                 const int onMinors = popCount(byRooks & enemyMinors & ~pawnAttacks[e]);
-                const Bitboard attacked = pawnAttacks[c] | pieceAttacks[c] | kingAttackSet(bb[base + KING]);
-                const Bitboard defended = pawnAttacks[e] | pieceAttacks[e] | kingAttackSet(bb[enemy + KING]);
+                const Bitboard attacked = pawnAttacks[c] | pieceAttacks[c] | kingAttacks[c];
+                const Bitboard defended = pawnAttacks[e] | pieceAttacks[e] | kingAttacks[e];
                 const int hanging = popCount(listed[e] & attacked & ~defended);
                 S mg = P::value(ws.threatByPawn.mg) * byPawn + P::value(ws.threatByRook.mg) * onQueens +
                        P::value(ws.threatByRookOnMinor.mg) * onMinors + P::value(ws.hanging.mg) * hanging;
@@ -610,9 +621,13 @@ template <class P> typename P::Score Evaluator::evaluateAs() {
     }
     const S tempo =
         (P::value(ws.tempo.mg) * phase + P::value(ws.tempo.eg) * (GAMEPHASE_MAX - phase)) / GAMEPHASE_MAX;
-    return score + sideScore[0] - sideScore[1] + (board->sideToMove == WHITE ? tempo : -tempo);
+    // A sign rather than a choice between two sums: the side to move alternates from one evaluation
+    // to the next, which the processor would guess wrong.
+    const int toMove = board->sideToMove == WHITE ? 1 : -1;
+    return score + sideScore[0] - sideScore[1] + tempo * toMove;
 }
 
-template int Evaluator::evaluateWith<true>();
-template int Evaluator::evaluateWith<false>();
+template int Evaluator::evaluateWith<WeightSet::BUILTIN>();
+template int Evaluator::evaluateWith<WeightSet::STRONG>();
+template int Evaluator::evaluateWith<WeightSet::LOADED>();
 template TracedScore Evaluator::evaluateAs<TracedWeights>();

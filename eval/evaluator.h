@@ -24,6 +24,10 @@ constexpr int GAMEPHASE_VALUES[8] = {0, 0, 0, 3, 0, 3, 5, 9};
 // Material tallies kept by moveMade/undoMove (kings count 0).
 constexpr int MATERIAL_TALLY[8] = {0, 100, 0, 300, 0, 300, 500, 1000};
 
+// The weight sets the evaluation has compiled in (eval/compiledweights.h): the built-in set and the
+// strong search profile's. Any other set is LOADED, and the evaluation reads it from memory.
+enum class WeightSet : unsigned char { LOADED, BUILTIN, STRONG };
+
 // A loaded weight set may be far larger than the built-in one (every value at the top of its range
 // scores a whole army against a bare king at over 80,000): its evaluations are kept within this bound,
 // well below the search's mate scores, so that no position reads as a mate.
@@ -103,9 +107,10 @@ class Evaluator {
 
     // The static evaluation, White's point of view (within MAX_LOADED_EVALUATION with a loaded set).
     int evaluate();
-    // The same with the built-in weights compiled in (BUILTIN) or read from the active set; evaluate()
-    // takes the first while the active set is the built-in one. Both give the same values then.
-    template <bool BUILTIN> int evaluateWith();
+    // The same with the weights of a compiled-in set (eval/compiledweights.h) or read from the active
+    // set (LOADED); evaluate() takes the compiled-in set the active set equals (activeWeightSet).
+    // Either gives the same values while the active set equals that compiled-in set.
+    template <WeightSet SET> int evaluateWith();
     // Positions with nothing but kings and pawns (called by evaluate()).
     int evaluatePawnEnding();
     // The evaluation as a formula of the active set's weight values (eval/trace.h); its value is

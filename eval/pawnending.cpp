@@ -22,7 +22,7 @@ template <class P> typename P::Score Evaluator::evaluatePawnEndingAs() {
         passedPawns[c] = sets.passed[c];
     }
     gamePhase = computePhase();
-    const EvalWeights& ws = activeWeights;
+    const EvalWeights& ws = P::weights();
 
     // 2. Material.
     S score = P::value(ws.pawnegPawn) * (popCount(wp) - popCount(bp));
@@ -70,6 +70,7 @@ template <class P> typename P::Score Evaluator::evaluatePawnEndingAs() {
     return score;
 }
 
-template int Evaluator::evaluatePawnEndingAs<PlainWeights<true>>();
-template int Evaluator::evaluatePawnEndingAs<PlainWeights<false>>();
+template int Evaluator::evaluatePawnEndingAs<PlainWeights<WeightSet::BUILTIN>>();
+template int Evaluator::evaluatePawnEndingAs<PlainWeights<WeightSet::STRONG>>();
+template int Evaluator::evaluatePawnEndingAs<PlainWeights<WeightSet::LOADED>>();
 template TracedScore Evaluator::evaluatePawnEndingAs<TracedWeights>();

@@ -1,6 +1,6 @@
 // How the evaluation reads its weights. The evaluation is written once, over a policy P that gives
-// its score type and every read of a weight value: PlainWeights computes plain numbers (the built-in
-// set compiled in, or the active set read from memory); TracedWeights (eval/trace.h) computes the
+// its score type and every read of a weight value: PlainWeights computes plain numbers (a set
+// compiled in, or the active set read from memory); TracedWeights (eval/trace.h) computes the
 // same score as a formula of the weight values it multiplies.
 //
 // A term of the evaluation reads each weight value through the policy: P::value for a value of
@@ -12,28 +12,40 @@
 
 #include <cstdint>
 
+#include "eval/compiledweights.h"
 #include "eval/pawns.h"
 #include "eval/weights.h"
 
-template <bool BUILTIN> struct PlainWeights {
+template <WeightSet SET> struct PlainWeights {
     using Score = int;
     // The pawn hash table and the shelter cache keep plain scores.
     static constexpr bool CACHED = true;
+    static constexpr bool COMPILED = SET != WeightSet::LOADED;
 
-    // The built-in set is a constant the compiler folds into the code (weights of 0 drop their
-    // terms); any other set is read from activeWeights.
+    // A compiled-in set is a constant the compiler folds into the code (weights of 0 drop their
+    // terms); a loaded set is read from activeWeights.
     static const EvalWeights& weights() {
-        if constexpr (BUILTIN)
-            return BUILTIN_WEIGHTS;
+        if constexpr (COMPILED)
+            return compiledWeights<SET>();
         else
             return activeWeights;
     }
     static int value(const int& v) { return v; }
     // The threat terms and the kings' distances from the passed pawns cost time even when their
-    // weights are 0: the built-in set leaves them out of the code while its weights are 0, any
-    // other set skips them by its flags.
-    static constexpr bool MAY_SCORE_THREATS = !BUILTIN || BUILTIN_WEIGHTS.threatsScored;
-    static constexpr bool MAY_SCORE_PASSER_KINGS = !BUILTIN || BUILTIN_WEIGHTS.passerKingsScored;
+    // weights are 0: a compiled-in set leaves them out of the code while its weights are 0, a
+    // loaded set skips them by its flags.
+    static constexpr bool MAY_SCORE_THREATS = [] {
+        if constexpr (COMPILED)
+            return compiledWeights<SET>().threatsScored != 0;
+        else
+            return true;
+    }();
+    static constexpr bool MAY_SCORE_PASSER_KINGS = [] {
+        if constexpr (COMPILED)
+            return compiledWeights<SET>().passerKingsScored != 0;
+        else
+            return true;
+    }();
     static bool scoresThreats(const EvalWeights& ws) { return ws.threatsScored; }
     static bool scoresPasserKings(const EvalWeights& ws) { return ws.passerKingsScored; }
     // A pair tapered for the phase: `tapered` is its entry in the set's tables by phase.

@@ -228,8 +228,8 @@ extern EvalWeights activeWeights;
 // Counts the sets made active: an evaluator whose caches hold scores of an older set clears them
 // (Evaluator::syncWeights).
 extern unsigned activeWeightsGeneration;
-// The active set equals the built-in set (the evaluation then takes its compiled-in path).
-extern bool activeWeightsBuiltIn;
+// The compiled-in set the active set equals, or LOADED (the evaluation takes that set's path).
+extern WeightSet activeWeightSet;
 
 // Makes a set active: copies it and rebuilds its derived tables.
 void useWeights(const EvalWeights& weights);

@@ -4,7 +4,7 @@
 #include <sstream>
 
 // The texts of search/*.profile, made into constants by the build (cmake/Profiles.cmake).
-extern const char STRONG_PROFILE_TEXT[];
+#include "profiletexts.h"
 
 const SearchProfile SEARCH_PROFILES[] = {
     {"design", nullptr},

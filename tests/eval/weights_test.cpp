@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/board.h"
+#include "eval/compiledweights.h"
 #include "eval/evaluator.h"
 #include "eval/weightfile.h"
 #include "eval/weightlist.h"
@@ -372,45 +373,66 @@ TEST_F(ActiveWeightsTest, ANewSetReachesEveryTermAndClearsTheCaches) {
     EXPECT_EQ(activeWeights.knightPlacementEg[WHITE][0], -98) << "the built-in knight tables are back";
 }
 
-// The evaluation compiles the built-in set in and reads any other set from memory: with the
-// built-in set active the two paths agree on every position of random games, and evaluate() takes
-// the compiled path only while the built-in set is active.
+// The evaluation compiles the built-in set and the strong profile's in and reads any other set from
+// memory: with a compiled set active the two paths agree on every position of random games (pawn
+// endings and the threat terms the strong set scores included), and evaluate() takes the compiled
+// path only while that set is active.
 TEST_F(ActiveWeightsTest, CompiledAndReadWeightsAgree) {
-    std::mt19937 rng(20);
+    const struct {
+        WeightSet id;
+        const EvalWeights& set;
+        int (Evaluator::*compiled)();
+    } sets[] = {
+        {WeightSet::BUILTIN, BUILTIN_WEIGHTS, &Evaluator::evaluateWith<WeightSet::BUILTIN>},
+        {WeightSet::STRONG, STRONG_WEIGHTS, &Evaluator::evaluateWith<WeightSet::STRONG>},
+    };
+    ASSERT_NE(std::memcmp(&STRONG_WEIGHTS, &BUILTIN_WEIGHTS, sizeof STRONG_WEIGHTS), 0);
+    ASSERT_TRUE(STRONG_WEIGHTS.threatsScored && STRONG_WEIGHTS.passerKingsScored);
     auto board = std::make_unique<Board>();
     auto evaluator = std::make_unique<Evaluator>(*board);
-    int positions = 0;
-    for (int game = 0; game < 40; ++game) {
-        ASSERT_TRUE(board->setFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
-        evaluator->initMaterial();
-        for (int ply = 0; ply < 120; ++ply) {
-            const Move m = randomLegalMove(*board, rng);
-            if (m == NO_MOVE) break;
-            board->move(m);
-            evaluator->moveMade(m);
-            const int compiled = evaluator->evaluateWith<true>();
-            ASSERT_EQ(evaluator->evaluateWith<false>(), compiled) << board->getFen();
-            ASSERT_EQ(evaluator->evaluate(), compiled) << board->getFen();
-            ++positions;
+    for (const auto& c : sets) {
+        SCOPED_TRACE(int(c.id));
+        useWeights(c.set);
+        EXPECT_EQ(activeWeightSet, c.id);
+        std::mt19937 rng(20);
+        int positions = 0, pawnEndings = 0;
+        for (int game = 0; game < 40; ++game) {
+            ASSERT_TRUE(board->setFen(game % 4 == 3
+                                          ? "4k3/pp3ppp/8/8/8/8/PPP2PPP/4K3 w - - 0 1"
+                                          : "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
+            evaluator->initMaterial();
+            for (int ply = 0; ply < 120; ++ply) {
+                const Move m = randomLegalMove(*board, rng);
+                if (m == NO_MOVE) break;
+                board->move(m);
+                evaluator->moveMade(m);
+                const int compiled = (evaluator.get()->*c.compiled)();
+                ASSERT_EQ(evaluator->evaluateWith<WeightSet::LOADED>(), compiled) << board->getFen();
+                ASSERT_EQ(evaluator->evaluate(), compiled) << board->getFen();
+                ++positions;
+                pawnEndings += (board->bitboards[OCCUPIED_SQUARES] &
+                                ~(board->bitboards[WHITE_PAWN] | board->bitboards[BLACK_PAWN] |
+                                  board->bitboards[WHITE_KING] | board->bitboards[BLACK_KING])) == 0;
+            }
         }
-    }
-    EXPECT_GT(positions, 1000);
+        EXPECT_GT(positions, 1000);
+        EXPECT_GT(pawnEndings, 100);
 
-    EXPECT_TRUE(activeWeightsBuiltIn);
-    EvalWeights set = BUILTIN_WEIGHTS;
-    set.bishopPair.mg += 100;
-    useWeights(set);
-    EXPECT_FALSE(activeWeightsBuiltIn);
-    ASSERT_TRUE(board->setFen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"));
-    evaluator->initMaterial();
-    EXPECT_EQ(evaluator->evaluate(), evaluator->evaluateWith<false>());
-    EXPECT_EQ(evaluator->evaluate(), evaluator->evaluateWith<true>()) << "both sides keep their pair";
-    ASSERT_TRUE(board->setFen("r1bqk1nr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"));
-    evaluator->initMaterial();
-    EXPECT_EQ(evaluator->evaluate(), evaluator->evaluateWith<false>());
-    EXPECT_NE(evaluator->evaluate(), evaluator->evaluateWith<true>());
+        EvalWeights changed = c.set;
+        changed.bishopPair.mg += 100;
+        useWeights(changed);
+        EXPECT_EQ(activeWeightSet, WeightSet::LOADED);
+        ASSERT_TRUE(board->setFen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"));
+        evaluator->initMaterial();
+        EXPECT_EQ(evaluator->evaluate(), evaluator->evaluateWith<WeightSet::LOADED>());
+        EXPECT_EQ(evaluator->evaluate(), (evaluator.get()->*c.compiled)()) << "both sides keep their pair";
+        ASSERT_TRUE(board->setFen("r1bqk1nr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"));
+        evaluator->initMaterial();
+        EXPECT_EQ(evaluator->evaluate(), evaluator->evaluateWith<WeightSet::LOADED>());
+        EXPECT_NE(evaluator->evaluate(), (evaluator.get()->*c.compiled)());
+    }
     useWeights(BUILTIN_WEIGHTS);
-    EXPECT_TRUE(activeWeightsBuiltIn);
+    EXPECT_EQ(activeWeightSet, WeightSet::BUILTIN);
 }
 
 // A set with every value at one end of its range scores a whole army against a bare king, or eight
@@ -439,7 +461,7 @@ TEST_F(ActiveWeightsTest, ExtremeSetsScoreBelowMates) {
             evaluator->initMaterial();
             const int score = evaluator->evaluate();
             EXPECT_LE(std::abs(score), MAX_LOADED_EVALUATION);
-            const int unbounded = evaluator->evaluateWith<false>();
+            const int unbounded = evaluator->evaluateWith<WeightSet::LOADED>();
             EXPECT_EQ(score, std::clamp(unbounded, -MAX_LOADED_EVALUATION, MAX_LOADED_EVALUATION));
             beyond += std::abs(unbounded) > MAX_LOADED_EVALUATION;
         }

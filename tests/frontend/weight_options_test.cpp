@@ -80,7 +80,7 @@ TEST_F(WeightOptionsTest, SettingOneValueRebuildsTheSet) {
     ASSERT_TRUE(setWeightOption("bishop_pair_eg", 70, error)) << error;
     EXPECT_EQ(activeWeights.bishopPair.eg, 70);
     EXPECT_EQ(activeWeights.byPhase[0].bishopPair, 70);
-    EXPECT_FALSE(activeWeightsBuiltIn);
+    EXPECT_NE(activeWeightSet, WeightSet::BUILTIN);
     const std::vector<std::string> lines = uciOptionLines(true);
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "option name BISHOP_PAIR_EG type spin default 70 min -500 max 500"),
@@ -105,7 +105,7 @@ TEST_F(WeightOptionsTest, SettingOneValueRebuildsTheSet) {
     EXPECT_EQ(activeWeights.pieceValuesMg[4], 1364);
 
     ASSERT_TRUE(setWeightOption("BISHOP_PAIR_EG", 60, error)) << error;
-    EXPECT_TRUE(activeWeightsBuiltIn) << "back to the built-in values: the compiled path again";
+    EXPECT_EQ(activeWeightSet, WeightSet::BUILTIN) << "back to the built-in values: the compiled path again";
 }
 
 TEST_F(WeightOptionsTest, WeightsFileTakesGoodFilesOnly) {
@@ -126,7 +126,7 @@ TEST_F(WeightOptionsTest, WeightsFileTakesGoodFilesOnly) {
 
     ASSERT_TRUE(setWeightsFile(good, error)) << error;
     EXPECT_EQ(activeWeights.kingAdvanced, -7);
-    EXPECT_TRUE(activeWeightsBuiltIn);
+    EXPECT_EQ(activeWeightSet, WeightSet::BUILTIN);
     EXPECT_EQ(weightsFilePath, good);
 
     ASSERT_TRUE(setWeightOption("KING_ADVANCED", -9, error));
@@ -157,7 +157,7 @@ TEST_F(WeightOptionsTest, SearchParametersAsOptionsAndInAFile) {
     ASSERT_TRUE(setWeightOption("KING_ADVANCED", -9, error));
     ASSERT_TRUE(setWeightsFile(path, error)) << error;
     EXPECT_EQ(activeWeights.kingAdvanced, -7) << "a file without weights gives the built-in set";
-    EXPECT_TRUE(activeWeightsBuiltIn);
+    EXPECT_EQ(activeWeightSet, WeightSet::BUILTIN);
     SearchParams expected = BUILTIN_SEARCH_PARAMS;
     expected.checkExtension = 8;
     EXPECT_EQ(std::memcmp(&searchParams, &expected, sizeof expected), 0)

@@ -306,7 +306,7 @@ void restoreSettings() {
     }
     if (!openingbook.path.empty()) openingbook.open("");
     std::string error;
-    if (!weightsFilePath.empty() || !activeWeightsBuiltIn) setWeightsFile("", error);
+    if (!weightsFilePath.empty() || activeWeightSet != WeightSet::BUILTIN) setWeightsFile("", error);
     player.time.moveOverhead = 0;
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "eval/compiledweights.h"
 #include "eval/weightfile.h"
 #include "search/profiles.h"
 
@@ -70,6 +71,36 @@ TEST(SearchProfiles, EveryProfileReadsAndTheStrongOneIsTheRepositorysFile) {
     EXPECT_EQ(text.str(), findSearchProfile("strong")->text);
 }
 
+// The strong profile's weights are compiled in, read from its text while the program is built: the
+// set the reader reads from the same text at run time is that set to the last derived table, so
+// that choosing the profile runs the compiled evaluation; a file that changes one value runs the
+// loaded one, and the file's set printed and read back again the compiled one.
+TEST_F(SearchProfileTest, TheStrongProfilesWeightsAreCompiledIn) {
+    ParameterFile contents;
+    std::string error;
+    ASSERT_TRUE(readSearchProfile(*findSearchProfile("strong"), contents, error)) << error;
+    ASSERT_TRUE(contents.weightsGiven);
+    EXPECT_TRUE(sameWeights(contents.weights, STRONG_WEIGHTS));
+
+    ASSERT_TRUE(useSearchProfile(*findSearchProfile("strong"), error)) << error;
+    EXPECT_EQ(activeWeightSet, WeightSet::STRONG);
+    EvalWeights changed = STRONG_WEIGHTS;
+    changed.tempo.eg += 1;
+    std::ostringstream text;
+    printWeights(text, changed);
+    const ParameterFile file = fileOf(text.str());
+    useFileParameters(&file);
+    EXPECT_EQ(activeWeightSet, WeightSet::LOADED);
+    std::ostringstream same;
+    printWeights(same, STRONG_WEIGHTS);
+    const ParameterFile sameFile = fileOf(same.str());
+    ASSERT_TRUE(useSearchProfile(*findSearchProfile("design"), error)) << error;
+    useFileParameters(&sameFile);
+    EXPECT_EQ(activeWeightSet, WeightSet::STRONG);
+    useFileParameters(nullptr);
+    EXPECT_EQ(activeWeightSet, WeightSet::BUILTIN);
+}
+
 TEST_F(SearchProfileTest, TheFileGoesOnTopOfTheProfileInEitherOrder) {
     const SearchProfile test = {"test", "LMR_BASE 700\nCHECK_EXTENSION 8\n"};
     const ParameterFile file = fileOf("CHECK_EXTENSION 12\nASPIRATION_WIDTH 30\n");
@@ -119,7 +150,7 @@ TEST_F(SearchProfileTest, TheProfilesWeightsUnlessTheFileGivesSome) {
     ASSERT_TRUE(useSearchProfile(withWeights, error)) << error;
     EXPECT_EQ(activeWeights.bishopPair.mg, 30);
     EXPECT_EQ(activeWeights.bishopPair.eg, 80);
-    EXPECT_FALSE(activeWeightsBuiltIn);
+    EXPECT_NE(activeWeightSet, WeightSet::BUILTIN);
     EXPECT_EQ(searchParams.lmrBase, 600);
 
     useFileParameters(&searchOnly);
@@ -127,15 +158,15 @@ TEST_F(SearchProfileTest, TheProfilesWeightsUnlessTheFileGivesSome) {
     EXPECT_EQ(searchParams.checkExtension, 12);
 
     useFileParameters(&fileWeights);
-    EXPECT_TRUE(activeWeightsBuiltIn) << "the file's weights replace the profile's";
+    EXPECT_EQ(activeWeightSet, WeightSet::BUILTIN) << "the file's weights replace the profile's";
     EXPECT_EQ(searchParams.lmrBase, 600);
     ASSERT_TRUE(useSearchProfile(withWeights, error)) << error;
-    EXPECT_TRUE(activeWeightsBuiltIn) << "also when the profile is chosen after the file";
+    EXPECT_EQ(activeWeightSet, WeightSet::BUILTIN) << "also when the profile is chosen after the file";
 
     useFileParameters(nullptr);
     EXPECT_EQ(activeWeights.bishopPair.mg, 30);
     ASSERT_TRUE(useSearchProfile(*findSearchProfile("design"), error)) << error;
-    EXPECT_TRUE(activeWeightsBuiltIn);
+    EXPECT_EQ(activeWeightSet, WeightSet::BUILTIN);
 }
 
 // A profile that cannot be read is refused and changes nothing.
@@ -160,6 +191,6 @@ TEST_F(SearchProfileTest, ABadProfileChangesNothing) {
         }
         EXPECT_EQ(activeSearchProfile(), "good");
         EXPECT_EQ(searchParams.lmrBase, 700);
-        EXPECT_TRUE(activeWeightsBuiltIn);
+        EXPECT_EQ(activeWeightSet, WeightSet::BUILTIN);
     }
 }
