@@ -5,6 +5,7 @@
 // reported on standard error, and --version names the net.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,7 +14,31 @@
 #include "eval/evaluator.h"
 #include "eval/nnueactive.h"
 #include "eval/nnueevaluator.h"
+#include "eval/weights.h"
 #include "frontend/console_process.h"
+#include "frontend/globals.h"
+#include "frontend/netoptions.h"
+#include "search/nnuechoice.h"
+#include "search/player.h"
+#include "search/profiles.h"
+
+namespace {
+
+// Another net: the placeholder's weights under another name and output bias.
+std::vector<unsigned char> otherNetBytes() {
+    NnueNet net = nnueNetInForce();
+    net.name = "other";
+    net.outputBias = 300 * 255 * 64 / 400;
+    return nnueFileBytes(net);
+}
+
+std::string writeBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+}
+
+} // namespace
 
 #if MORVAKIN_PROCESS_TESTS
 
@@ -26,24 +51,10 @@ std::vector<unsigned char> readBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Another net: the placeholder's weights under another name and output bias.
-std::vector<unsigned char> otherNetBytes() {
-    NnueNet net = nnueNetInForce();
-    net.name = "other";
-    net.outputBias = 300 * 255 * 64 / 400;
-    return nnueFileBytes(net);
-}
-
 std::string otherDescription() {
     NnueNet net = nnueNetInForce();
     net.name = "other";
     return net.description();
-}
-
-std::string writeBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return path;
 }
 
 // The three lines of eval for a net description and the two scores.
@@ -80,22 +91,27 @@ TEST(NnueOptions, UciEvalEvalFileExportNetAndUseNnue) {
     // A file named as the compiled-in net, where the program runs: never read in its place.
     writeBytes(dir + "/" + embeddedNnueName(), {'x'});
     const std::string exported = dir + "/exported net.nnue";
-    RunResult run = runProgram({"-u"},
-                               "uci\nposition startpos moves e2e4\neval\n"
-                               "setoption name EvalFile value " +
-                                   bad +
-                                   "\neval\n"
-                                   "setoption name EvalFile value " +
-                                   other +
-                                   "\nuci\neval\n"
-                                   "export_net " +
-                                   exported +
-                                   "\nexport_net\n"
-                                   "setoption name EvalFile value " +
-                                   embeddedNnueName() +
-                                   "\neval\n"
-                                   "setoption name Use NNUE value true\nuci\nquit\n",
-                               dir);
+    const std::vector<std::string> commands = {
+        "uci",
+        "position startpos moves e2e4",
+        "eval",
+        "setoption name EvalFile value " + bad,
+        "eval",
+        "setoption name EvalFile value " + other,
+        "uci",
+        "eval",
+        "export_net " + exported,
+        "export_net",
+        "setoption name EvalFile value " + embeddedNnueName(),
+        "eval",
+        "setoption name Use NNUE value true",
+        "uci",
+        "quit",
+    };
+    std::string input;
+    for (const std::string& command : commands)
+        input += command + "\n";
+    RunResult run = runProgram({"-u"}, input, dir);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     int nnue = 0, handMade = 0, otherNnue = 0, otherHandMade = 0;
     expectedScores(placeholder, AFTER_E4_FEN, nnue, handMade);
@@ -146,3 +162,43 @@ TEST(NnueOptions, CommandLineNetAndSwitch) {
 }
 
 #endif // MORVAKIN_PROCESS_TESTS
+
+// In the engine itself: a net made the one in force, and a turn of the switch, empty the evaluation
+// caches (a new weights generation) and the thinking thread's evaluator follows the new net; a
+// refused file changes nothing; the switch asks for the net in the strong profile only.
+TEST(NnueOptions, ANewNetOrSwitchEmptiesTheCachesAndOnlyTheStrongProfilePlaysIt) {
+    const std::string path = (std::filesystem::temp_directory_path() / "morvakin-other-net.nnue").string();
+    writeBytes(path, otherNetBytes());
+    player.nnue = &nnueEvaluator;
+    ASSERT_TRUE(board.setFen(START_FEN));
+    nnueEvaluator.reset();
+    const int before = nnueEvaluator.evaluate();
+
+    std::string error;
+    unsigned generation = activeWeightsGeneration;
+    EXPECT_FALSE(setEvalFile(path + ".missing", error));
+    EXPECT_EQ(activeWeightsGeneration, generation);
+    EXPECT_EQ(nnueNetInForce().name, embeddedNnueName());
+    ASSERT_TRUE(setEvalFile(path, error)) << error;
+    EXPECT_NE(activeWeightsGeneration, generation);
+    EXPECT_EQ(nnueNetInForce().name, "other");
+    NnueEvaluator fresh(board, nnueNetInForce());
+    fresh.reset();
+    EXPECT_EQ(nnueEvaluator.evaluate(), fresh.evaluate());
+    EXPECT_NE(nnueEvaluator.evaluate(), before);
+    generation = activeWeightsGeneration;
+    ASSERT_TRUE(setEvalFile(embeddedNnueName(), error));
+    EXPECT_NE(activeWeightsGeneration, generation);
+    EXPECT_EQ(nnueEvaluator.evaluate(), before);
+    std::filesystem::remove(path);
+
+    generation = activeWeightsGeneration;
+    setUseNnue(true);
+    EXPECT_NE(activeWeightsGeneration, generation);
+    EXPECT_FALSE(nnueEvaluates()) << "the design profile plays its own evaluation";
+    ASSERT_TRUE(useSearchProfile(*findSearchProfile("strong"), error)) << error;
+    EXPECT_TRUE(nnueEvaluates());
+    setUseNnue(false);
+    EXPECT_FALSE(nnueEvaluates());
+    ASSERT_TRUE(useSearchProfile(*findSearchProfile(DEFAULT_SEARCH_PROFILE), error)) << error;
+}
