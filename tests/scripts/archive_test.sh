@@ -56,7 +56,9 @@ while read -r doc; do
     done < <(grep -o -E '\]\([^):#]+\)' "$doc" | sed 's/^](//; s/)$//')
 done < <(find "$work/$top/$docs" -name '*.md')
 out="$(cd "$work" && WINEDEBUG=-all "${run[@]}" --version </dev/null 2>/dev/null | tr -d '\r')"
-[ "$out" = "Morvakin $version" ] || fail "--version printed '$out'"
+# The name and version, then the net compiled in: the program plays with it and no file beside it.
+[ "$(head -n 1 <<<"$out")" = "Morvakin $version" ] && grep -qx 'Net: .* ([0-9]* hidden, S*CReLU)' <<<"$out" ||
+    fail "--version printed '$out'"
 # The packed weights are the repository's, and the packed program loads them.
 cmp -s "$work/$top/$weights" "$source_dir/eval/tuned.weights" || fail "the packed weights differ from eval/tuned.weights"
 out="$(cd "$work/$top" && WINEDEBUG=-all "${run[@]}" "--weights=$weights" weights </dev/null 2>&1 | tr -d '\r')" ||
