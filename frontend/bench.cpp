@@ -7,6 +7,8 @@
 #include "core/board.h"
 #include "core/tables.h"
 #include "eval/evaluator.h"
+#include "eval/nnueactive.h"
+#include "eval/nnueevaluator.h"
 #include "search/searcher.h"
 #include "search/threads.h"
 
@@ -65,9 +67,11 @@ BenchResult runBench(int depth, int threads, std::FILE* perPosition) {
     BenchResult result;
     static Board board;
     static Evaluator evaluator(board);
+    static NnueEvaluator nnue(board, nnueNetInForce());
     // Declared before the searcher, so that the helpers are parked and joined after it is gone.
     SearchThreads helpers;
     Searcher searcher(&board, &evaluator, nullptr, nullptr, false); // with the table made here
+    searcher.evaluation.nnue = &nnue;
     if (!searcher.resizeHashTable(BENCH_HASH_ENTRIES * sizeof(HashEntry), true)) return result;
     searcher.helpers = &helpers;
     if (!helpers.setThreads(threads)) return result;

@@ -38,6 +38,7 @@ std::size_t mebibytes(unsigned mib) { return std::size_t(mib) << 20; }
 int main(int argc, char** argv) {
     keepLargeBlocksFresh();
     player.nnue = &nnueEvaluator;
+    searcher.evaluation.nnue = &nnueEvaluator;
     // `morvakin bench [depth]`, as engine testing frameworks call it: only the benchmark's output.
     // `morvakin weights` prints the weights; `morvakin datagen [OPTION]...` plays training games,
     // with progress on standard error. All three take --weights=FILE, --profile=NAME and the net's

@@ -15,21 +15,27 @@
 
 #include "core/types.h"
 #include "eval/evaluator.h"
+#include "eval/nnueevaluator.h"
 
 enum class EvaluationKind : unsigned char {
     HANDCRAFTED, // Evaluator: the weighted terms of eval/
+    NNUE,        // NnueEvaluator: the learned net (eval/nnueevaluator.h)
 };
 
 class Evaluation {
   public:
     EvaluationKind kind = EvaluationKind::HANDCRAFTED;
     Evaluator* handcrafted = nullptr; // always set
+    NnueEvaluator* nnue = nullptr;    // set where the searcher may play the net; kind NNUE needs it
 
     // The board was set up anew (or may have been changed behind the search's back).
     void reset() {
         handcrafted->initMaterial();
         switch (kind) {
         case EvaluationKind::HANDCRAFTED:
+            break;
+        case EvaluationKind::NNUE:
+            nnue->reset();
             break;
         }
     }
@@ -38,12 +44,18 @@ class Evaluation {
         switch (kind) {
         case EvaluationKind::HANDCRAFTED:
             break;
+        case EvaluationKind::NNUE:
+            nnue->moveMade(m);
+            break;
         }
     }
     void undoMove(Move m) {
         handcrafted->undoMove(m);
         switch (kind) {
         case EvaluationKind::HANDCRAFTED:
+            break;
+        case EvaluationKind::NNUE:
+            nnue->undoMove(m);
             break;
         }
     }
@@ -52,11 +64,17 @@ class Evaluation {
         switch (kind) {
         case EvaluationKind::HANDCRAFTED:
             break;
+        case EvaluationKind::NNUE:
+            nnue->nullMoveMade();
+            break;
         }
     }
     void nullMoveUndone() {
         switch (kind) {
         case EvaluationKind::HANDCRAFTED:
+            break;
+        case EvaluationKind::NNUE:
+            nnue->nullMoveUndone();
             break;
         }
     }
@@ -65,6 +83,8 @@ class Evaluation {
         switch (kind) {
         case EvaluationKind::HANDCRAFTED:
             return handcrafted->evaluate();
+        case EvaluationKind::NNUE:
+            return nnue->evaluate();
         }
         return 0;
     }

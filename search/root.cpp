@@ -12,6 +12,7 @@
 #include "eval/weights.h"
 #include "knowledge/tablebase.h"
 #include "search/multipv.h"
+#include "search/nnuechoice.h"
 #include "search/pvtable.h"
 #include "search/searcher.h"
 #include "search/searchparams.h"
@@ -41,6 +42,9 @@ void Searcher::prepareSearch() {
     table.generation = (table.generation + 1) % 16;
     table.used = true;
     rootPly = board->ply;
+    // The net where it is switched on and the profile plays it (never the design's search); the
+    // choice holds for the whole search.
+    evaluation.kind = evaluation.nnue && nnueEvaluates() ? EvaluationKind::NNUE : EvaluationKind::HANDCRAFTED;
     evaluation.reset();
     const SearchParams& sp = searchParams;
     // The strong search's logarithmic reductions (a divisor of 0 leaves the logarithmic term out).

@@ -23,6 +23,7 @@ struct SearchThreads::Helper {
     Evaluator evaluator{board, HELPER_PAWN_TABLE_BYTES};
     NnueEvaluator nnue{board, nnueNetInForce()}; // the net's accumulators, made with the thread
     Searcher searcher{&board, &evaluator, nullptr, nullptr, false}; // no tablebases, no book, no table
+    Helper() { searcher.evaluation.nnue = &nnue; }
     int index = 0;
     int tableGeneration = 0;
     std::uint64_t nodes = 0;
@@ -151,7 +152,6 @@ void SearchThreads::run(Helper& h, std::uint64_t seen) {
             seen = generation;
             limit = depthLimit;
         }
-        h.nnue.reset();
         SearchLimits limits;
         limits.depth = limit;
         // prepare resets the evaluation to the new board, and clears the abort flag: a stop that

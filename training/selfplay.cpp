@@ -4,6 +4,8 @@
 
 #include "core/san.h"
 #include "eval/evaluator.h"
+#include "eval/nnueactive.h"
+#include "eval/nnueevaluator.h"
 #include "knowledge/book.h"
 #include "knowledge/tablebase.h"
 #include "search/searcher.h"
@@ -49,7 +51,9 @@ SelfPlayer::SelfPlayer(const SelfPlaySettings& s, const std::string& bookPath, T
     : settings(s), board(std::make_unique<Board>()), tablebase(tb), tablebaseLock(tbLock) {
     board->setFen(START_FEN);
     evaluator = std::make_unique<Evaluator>(*board);
+    nnue = std::make_unique<NnueEvaluator>(*board, nnueNetInForce());
     searcher = std::make_unique<Searcher>(board.get(), evaluator.get(), nullptr, nullptr);
+    searcher->evaluation.nnue = nnue.get();
     searcher->resizeHashTable((unsigned long)settings.hashMiB << 20, true);
     book = std::make_unique<OpeningBook>(*board, bookPath);
 }

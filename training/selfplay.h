@@ -14,6 +14,7 @@
 #include "core/types.h"
 
 class Evaluator;
+class NnueEvaluator;
 class Searcher;
 class OpeningBook;
 class Tablebase;
@@ -57,6 +58,7 @@ class SelfPlayer {
     SelfPlaySettings settings;
     std::unique_ptr<Board> board;
     std::unique_ptr<Evaluator> evaluator;
+    std::unique_ptr<NnueEvaluator> nnue; // the net's accumulators, where the profile plays the net
     std::unique_ptr<Searcher> searcher;
     std::unique_ptr<OpeningBook> book;
     Tablebase* tablebase; // may be null
