@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/castling.h"
+#include "core/zeroed.h"
 #include "eval/evaluator.h"
 #include "eval/nnuekernels.h"
 
@@ -23,13 +24,17 @@ int feature(int perspective, int piece, int square) {
 } // namespace
 
 NnueEvaluator::NnueEvaluator(Board& b, const NnueNet& n) : board(&b), net(&n) {
-    entries = new Entry[STACK_PLIES];
+    // At least the size the C library serves as fresh pages (core/zeroed.h): an evaluator that has
+    // not searched yet holds no memory, whatever the thread count.
+    constexpr std::uint64_t FRESH_ENTRIES = (128 * 1024) / sizeof(Entry) + 1;
+    entries = allocateZeroed<Entry>(std::max<std::uint64_t>(STACK_PLIES, FRESH_ENTRIES));
+    if (!entries) throw std::bad_alloc(); // as a failed new does, while the engine is being built
     netGeneration = net->generation;
     fitNet();
 }
 
 NnueEvaluator::~NnueEvaluator() {
-    delete[] entries;
+    releaseZeroed(entries);
     delete[] rows;
 }
 

@@ -44,13 +44,15 @@ class NnueEvaluator {
     bool alwaysRefresh = false;
 
   private:
+    // All zero bytes is an empty entry: the stack is a zeroed block, resident only where a search
+    // reaches (one per helper thread, made with the thread).
     struct Entry {
-        std::uint64_t key = 0;       // the position's
-        std::uint64_t parentKey = 0; // the position the move was made from
-        unsigned stamp = 0;          // epoch when the sums were worked out; another: not yet
-        uchar addCount = 0, subCount = 0;
-        uchar addPiece[2] = {0, 0}, addSquare[2] = {0, 0};
-        uchar subPiece[2] = {0, 0}, subSquare[2] = {0, 0};
+        std::uint64_t key;       // the position's
+        std::uint64_t parentKey; // the position the move was made from
+        unsigned stamp;          // epoch when the sums were worked out; another: not yet
+        uchar addCount, subCount;
+        uchar addPiece[2], addSquare[2];
+        uchar subPiece[2], subSquare[2];
     };
     Entry* entries;
     std::int16_t* rows = nullptr; // [ply][colour][hidden]
