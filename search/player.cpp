@@ -176,6 +176,7 @@ void Player::thinkerThreadFunction(long limit, long extra) {
         limits.time = timeLimit;
         limits.extraTime = extra;
         limits.useBook = true;
+        s.handcraftedOnly = strength && strength->enabled;
         s.prepare(limits);
     };
     prepare(limit);

@@ -44,7 +44,8 @@ void Searcher::prepareSearch() {
     rootPly = board->ply;
     // The net where it is switched on and the profile plays it (never the design's search); the
     // choice holds for the whole search.
-    evaluation.kind = evaluation.nnue && nnueEvaluates() ? EvaluationKind::NNUE : EvaluationKind::HANDCRAFTED;
+    evaluation.kind = evaluation.nnue && !handcraftedOnly && nnueEvaluates() ? EvaluationKind::NNUE
+                                                                             : EvaluationKind::HANDCRAFTED;
     evaluation.reset();
     const SearchParams& sp = searchParams;
     // The strong search's logarithmic reductions (a divisor of 0 leaves the logarithmic term out).

@@ -23,9 +23,7 @@ Searcher::Searcher(Board* board, Evaluator* evaluator, Tablebase* tb, OpeningBoo
     std::memset(rootScores, 0, sizeof(rootScores));
 }
 
-Searcher::~Searcher() {
-    releaseRows();
-}
+Searcher::~Searcher() { releaseRows(); }
 
 void Searcher::releaseRows() {
     releaseZeroed(moveLists);

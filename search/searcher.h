@@ -50,7 +50,10 @@ constexpr std::int64_t MAX_TIME_LIMIT = std::int64_t(1) << 40;
 class Searcher {
   public:
     Board* board;
-    Evaluation evaluation;    // the searcher's one way to its evaluator (search/evaluation.h)
+    Evaluation evaluation; // the searcher's one way to its evaluator (search/evaluation.h)
+    // Set for searches whose play was measured with the hand-made evaluation (the strength limit's
+    // levels): the net stays out of them even where it is switched on.
+    bool handcraftedOnly = false;
     Tablebase* tablebase;     // may be null: no tablebase probes
     OpeningBook* openingBook; // may be null: no book moves
 

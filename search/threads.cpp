@@ -91,6 +91,7 @@ void SearchThreads::start(const Searcher& owner, int maxDepth) {
         h->board = *owner.board;
         h->searcher.table.share(owner.table);
         h->tableGeneration = owner.table.generation;
+        h->searcher.handcraftedOnly = owner.handcraftedOnly;
         // The owner may report before a helper has woken: its count of the last search is gone.
         h->searcher.publishedNodes.store(0, std::memory_order_relaxed);
     }

@@ -1,7 +1,7 @@
 // The searcher's one way to an evaluation: with the net switched on, the strong profile's search
 // scores its positions by the net and keeps the net's accumulators in step through every move, null
-// move and take-back of a real search; the design profile, or the switch off, keeps the hand-made
-// evaluation.
+// move and take-back of a real search; the design profile, the switch off, or a search the strength
+// limit measured with the hand-made evaluation keeps that evaluation.
 #include <gtest/gtest.h>
 
 #include "core/board.h"
@@ -79,6 +79,13 @@ TEST(EvaluationSeam, TheDesignProfileAndTheSwitchOffKeepTheHandMadeEvaluation) {
     StrongProfile strong;
     NetSwitch off(false);
     EXPECT_EQ(e.prepare(POSITIONS[1], 3), EvaluationKind::HANDCRAFTED) << "switch off";
+    {
+        NetSwitch on(true);
+        e.searcher.handcraftedOnly = true; // the strength limit's searches
+        EXPECT_EQ(e.prepare(POSITIONS[1], 3), EvaluationKind::HANDCRAFTED) << "hand-made only";
+        e.searcher.handcraftedOnly = false;
+        EXPECT_EQ(e.prepare(POSITIONS[1], 3), EvaluationKind::NNUE);
+    }
     // A searcher given no net never plays one.
     Board board;
     Evaluator evaluator{board};
