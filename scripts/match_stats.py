@@ -211,15 +211,18 @@ def fault_summary(games, player):
 
 
 def elo_text(counts):
-    """`Elo E +- H` (half the 95 % interval), or the interval's ends when it reaches past a score
-    of 0 or 1, where the Elo difference has no finite value."""
+    """`Elo E +- H` (half the 95 % interval); the interval's ends instead when it reaches past a
+    score of 0 or 1, where the Elo difference has no finite value; no error while every pair
+    scored the same, as there is no spread to measure it by."""
     e, low, high = elo_estimate(counts)
-    if math.isfinite(low) and math.isfinite(high):
-        return f"Elo {e + 0.0:+.1f} +- {(high - low) / 2:.1f}"
 
     def show(x):
-        return f"{x:+.1f}" if math.isfinite(x) else ("+inf" if x > 0 else "-inf")
+        return f"{x + 0.0:+.1f}" if math.isfinite(x) else ("+inf" if x > 0 else "-inf")
 
+    if sum(counts) > 0 and max(counts) == sum(counts):
+        return f"Elo {show(e)} (every pair alike: no error yet)"
+    if math.isfinite(low) and math.isfinite(high):
+        return f"Elo {show(e)} +- {(high - low) / 2:.1f}"
     return f"Elo {show(e)} (95 %: {show(low)} to {show(high)})"
 
 

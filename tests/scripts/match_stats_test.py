@@ -64,8 +64,9 @@ class Figures(unittest.TestCase):
         self.assertEqual(ms.llr([0, 0, 0, 0, 0], 0, 10), 0)
         self.assertEqual(ms.llr([0, 0, 7, 0, 0], 0, 10), 0)
         self.assertEqual(ms.llr([0, 0, 0, 0, 30], 0, 10), 0, "thirty won pairs and no spread yet")
-        self.assertEqual(ms.elo_text([0, 0, 0, 0, 3]), "Elo +inf (95 %: +inf to +inf)")
-        self.assertEqual(ms.elo_text([4, 0, 0, 0, 0]), "Elo -inf (95 %: -inf to -inf)")
+        self.assertEqual(ms.elo_text([0, 0, 0, 0, 3]), "Elo +inf (every pair alike: no error yet)")
+        self.assertEqual(ms.elo_text([0, 2, 0, 0, 0]), "Elo -190.8 (every pair alike: no error yet)")
+        self.assertEqual(ms.elo_text([0, 0, 0, 0, 0]), "Elo +0.0 (95 %: -inf to +inf)")
         elo, low, high = ms.elo_estimate([3, 1, 0, 0, 0])  # 0.5 of 8 games: the interval reaches 0
         self.assertAlmostEqual(elo, -400 * math.log10(1 / 0.0625 - 1))
         self.assertEqual(low, -math.inf)
@@ -215,7 +216,7 @@ class GameFiles(unittest.TestCase):
             match = subprocess.run([SCRIPT, "match", "--player", "NEW"] + files,
                                    check=True, capture_output=True, text=True).stdout
             self.assertIn("score 50.0 %", match)
-            self.assertIn("Elo +0.0 +- 0.0", match)
+            self.assertIn("Elo +0.0 (every pair alike: no error yet)", match)
 
     def test_bad_input_is_refused_or_read_as_nothing(self):
         self.assertEqual(ms.read_pgn(""), [])
