@@ -71,11 +71,14 @@ play_pair() {
 }
 
 # The starter script of a Morvakin side at PATH: xboard splits its engine command at spaces, and
-# the script keeps the engine's standard error and every exit status (a crash shows there).
+# the script keeps the engine's standard error and every exit status (a crash shows there). A
+# resumed run whose starter differs from the earlier run's says so: its pairs would mix two tests
+# (or only the folders moved, on another machine).
 # write_starter PATH ENGINE STDERR STATUS OPTION...
 write_starter() {
-    local path=$1 engine=$2 stderr=$3 status=$4 a
+    local path=$1 engine=$2 stderr=$3 status=$4 a earlier=""
     shift 4
+    [ ! -f "$path" ] || earlier="$(cat "$path")"
     {
         echo '#!/bin/sh'
         printf '%q' "$engine"
@@ -87,6 +90,10 @@ write_starter() {
         printf ' "$@" 2>>%q\necho "$?" >>%q\n' "$stderr" "$status"
     } >"$path"
     chmod +x "$path"
+    if [ -n "$earlier" ] && [ "$earlier" != "$(cat "$path")" ]; then
+        echo "warning: $path starts another program or options than in the earlier run of this folder:" >&2
+        diff <(echo "$earlier") "$path" >&2 || true
+    fi
 }
 
 # The exit statuses other than 0 in the status files named ("2 exits not 0: status 134 2x"), or

@@ -15,12 +15,12 @@
 #     --alpha A --beta B   the error rates (default 0.05 and 0.05)
 #     --tc "MIN SEC"       base time in minutes:seconds (xboard's -tc) and increment in seconds
 #                          (default "0:10 0.1")
-#     --lanes N            pairs played at the same time (default 2; each lane plays on two cores
-#                          in turn, as one side thinks while the other waits)
+#     --lanes N            pairs played at the same time (default 2; a lane keeps about one core
+#                          busy, as one side thinks while the other waits)
 #     --overhead MS        each side's --move-overhead: the engine keeps its own clock (xboard sends
 #                          it no time), and a busy machine delays moves on their way (default 30)
 #     --max N              games at most (default 2000)
-#     --openings FILE      PGN openings, played in order (default: MORE made by `morvakin datagen`:
+#     --openings FILE      PGN openings, played in order (default: MAX / 2 made by `morvakin datagen`:
 #                          --book-plies of --book, then --random-plies random legal plies, each opening
 #                          a search finds within 3 pawns)
 #     --book FILE --book-plies N --random-plies N --seed N   (defaults: none, 0, 8, 1)
