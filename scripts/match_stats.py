@@ -32,7 +32,8 @@ Z95 = 1.959964
 FAULTS = (
     ("time", re.compile(r"on time|flag fell|time forfeit|flags fell", re.I)),
     ("illegal", re.compile(r"illegal|invalid move|forfeit", re.I)),
-    ("crash", re.compile(r"exit|crash|disconnect|abort|stall|time ?out|killed|lost contact", re.I)),
+    # A program that died: xboard says it exited, or that it could not write to it.
+    ("crash", re.compile(r"exit|crash|error|disconnect|abort|stall|time ?out|killed|lost contact", re.I)),
 )
 FAULT_NAMES = ("time", "illegal", "crash", "unfinished")
 DECISIVE = ("1-0", "0-1", "1/2-1/2")

@@ -157,6 +157,14 @@ PGN = """[Event "x"]
 1. c4 {Error: first chess program (NEW) exited unexpectedly} 0-1
 
 [Event "x"]
+[White "NEW"]
+[Black "BASE"]
+[Result "1-0"]
+
+1. e4 e5 2. d4 {+0.23/4}
+{Error writing to second chess program} 1-0
+
+[Event "x"]
 [White "BASE"]
 [Black "NEW"]
 [Result "*"]
@@ -182,17 +190,19 @@ class GameFiles(unittest.TestCase):
             "1 pair 3: NEW - BASE 1-0 {Xboard: Forfeit due to illegal move: e8g8 (e8g8) res=2}",
             "0.5 pair 3: BASE - NEW 1/2-1/2 {BASE program exits in draw position (white)}",
             "0 pair 3: NEW - BASE 0-1 {Error: first chess program (NEW) exited unexpectedly}",
+            "1 pair 3: NEW - BASE 1-0 {Error writing to second chess program}",
             "x pair 3: BASE - NEW unfinished {}",
             "x pair 3: NEW - BASE unfinished {}",  # the file ends before the game's result
         ])
-        self.assertEqual([g.fault() for g in games], [None, "time", "illegal", "crash", "crash", "unfinished", "unfinished"])
-        self.assertEqual([g.at_fault() for g in games[:5]], ["BASE", "NEW", "BASE", "BASE", "NEW"])
+        self.assertEqual([g.fault() for g in games],
+                         [None, "time", "illegal", "crash", "crash", "crash", "unfinished", "unfinished"])
+        self.assertEqual([g.at_fault() for g in games[:6]], ["BASE", "NEW", "BASE", "BASE", "NEW", "BASE"])
         self.assertEqual(ms.fault_summary(games, "NEW"),
-                         "faults 6 (NEW: time 1 illegal 0 crash 1; BASE: time 0 illegal 1 crash 1; unfinished 2)")
+                         "faults 7 (NEW: time 1 illegal 0 crash 1; BASE: time 0 illegal 1 crash 2; unfinished 2)")
         # The lines read back are the same games.
         again = [ms.parse_line(x)[1] for x in lines]
         self.assertEqual(ms.fault_summary(again, "NEW"), ms.fault_summary(games, "NEW"))
-        self.assertEqual([g.points("NEW") for g in again], [1, 0, 1, 0.5, 0, None, None])
+        self.assertEqual([g.points("NEW") for g in again], [1, 0, 1, 0.5, 0, 1, None, None])
 
     def test_a_resumed_run_counts_each_pair_once_and_keeps_the_faults_of_replayed_ones(self):
         with tempfile.TemporaryDirectory() as d:
