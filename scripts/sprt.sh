@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
-# A sequential probability ratio test between two sets of engine options (for example a tuned
-# weights file against the built-in set) in the real xboard GUI (-noGUI, inside xvfb-run). Games are
-# played in pairs from the same opening with colours swapped, LANES pairs at a time, until the
-# log-likelihood ratio crosses a bound or MAX games are played. Every game and the running
-# W/D/L, LLR and Elo (with its 95 % interval) of NEW against BASE are printed.
+# A sequential probability ratio test between two engines, two programs (a new build against a base
+# build, --base-engine) or two sets of options of one (a tuned weights file against the built-in
+# set), in the real xboard GUI (-noGUI, inside xvfb-run). Games are played in pairs from the same
+# opening with colours swapped, LANES pairs at a time, until the log-likelihood ratio crosses a bound
+# or MAX games are played. The pairs are the unit of the test (pentanomial counts LL, LD, LW+DD, DW,
+# WW; scripts/match_stats.py): every game and, after every pair, the counts, W/D/L, LLR with its
+# bounds, Elo of NEW against BASE with its 95 % error and the faults (losses on time, illegal moves,
+# programs that exited, unfinished games) are printed.
 #
 #   scripts/sprt.sh [options] --new "ENGINE OPTIONS" [--base "ENGINE OPTIONS"]
-#     --engine PATH        the program both sides run (default build/morvakin)
+#     --engine PATH        the program NEW runs (default build/morvakin)
+#     --base-engine PATH   the program BASE runs (default the same as NEW)
 #     --elo0 E --elo1 E    the hypotheses (default 0 and 10)
 #     --alpha A --beta B   the error rates (default 0.05 and 0.05)
 #     --tc "MIN SEC"       base time in minutes:seconds (xboard's -tc) and increment in seconds
-#                          (default "0:05 0.05")
-#     --lanes N            games played at the same time (default 2, one per core)
+#                          (default "0:10 0.1")
+#     --lanes N            pairs played at the same time (default 2; a lane keeps about one core
+#                          busy, as one side thinks while the other waits)
 #     --overhead MS        each side's --move-overhead: the engine keeps its own clock (xboard sends
-#                          it no time), and a busy machine delays moves on their way (default 100)
+#                          it no time), and a busy machine delays moves on their way (default 30)
 #     --max N              games at most (default 2000)
-#     --openings FILE      PGN openings, played in order (default: MORE made by `morvakin datagen`:
+#     --openings FILE      PGN openings, played in order (default: MAX / 2 made by `morvakin datagen`:
 #                          --book-plies of --book, then --random-plies random legal plies, each opening
 #                          a search finds within 3 pawns)
 #     --book FILE --book-plies N --random-plies N --seed N   (defaults: none, 0, 8, 1)
@@ -23,17 +28,23 @@
 #                          a run given the folder of an earlier one resumes it: its openings and
 #                          finished pairs stay, and only the pairs it lacks are played
 #
+# The engines run at the priority the script is given: a test whose engines lose time to other work
+# measures the machine, not the programs, so run it on cores of its own rather than niced.
+#
 # Example, once a tuned set exists:  scripts/sprt.sh --new "--weights=tuned.weights"
+#          a change against main:     scripts/sprt.sh --engine build/morvakin --base-engine ../main/build/morvakin \
+#                                       --new "--profile=strong" --base "--profile=strong" --work sprt-change
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-engine="$here/build/morvakin" new_args="" base_args="" elo0=0 elo1=10 alpha=0.05 beta=0.05
-tc_base="0:05" tc_inc="0.05" lanes=2 overhead=100 max_games=2000 openings="" book="" book_plies=0 random_plies=8 seed=1
+engine="$here/build/morvakin" base_engine="" new_args="" base_args="" elo0=0 elo1=10 alpha=0.05 beta=0.05
+tc_base="0:10" tc_inc="0.1" lanes=2 overhead=30 max_games=2000 openings="" book="" book_plies=0 random_plies=8 seed=1
 work=""
-usage() { sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,37p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 while [ $# -gt 0 ]; do
     [ $# -ge 2 ] || usage
     case "$1" in
     --engine) engine=$2 ;;
+    --base-engine) base_engine=$2 ;;
     --new) new_args=$2 ;;
     --base) base_args=$2 ;;
     --elo0) elo0=$2 ;;
@@ -59,39 +70,26 @@ for v in "elo0 $elo0" "elo1 $elo1" "alpha $alpha" "beta $beta" "tc-increment $tc
 for v in "overhead $overhead" "lanes $lanes" "max $max_games" "book-plies $book_plies" "random-plies $random_plies" "seed $seed"; do
     [[ ${v#* } =~ ^[0-9]+$ ]] || { echo "sprt: ${v% *} must be a whole number" >&2; exit 2; }
 done
+[[ $tc_base =~ ^[0-9]+(:[0-9]+)?$ ]] || { echo "sprt: --tc wants \"MIN:SEC INC\", not \"$tc_base $tc_inc\"" >&2; exit 2; }
 [ "$lanes" -ge 1 ] && [ "$max_games" -ge 2 ] || { echo "sprt: at least one lane and two games" >&2; exit 2; }
 
 "$here/scripts/setup.sh" >&2 # xboard, xvfb and xauth among the rest, when missing
 export PATH="$PATH:/usr/games"
 engine="$(realpath "$engine")"
-[ -x "$engine" ] || { echo "sprt: no engine at $engine" >&2; exit 1; }
-
-keep=true
-if [ -z "$work" ]; then
-    work="$(mktemp -d /tmp/morvakin-sprt-XXXXXX)"
-    keep=false
-fi
-mkdir -p "$work/engine" "$work/home"
-work="$(realpath "$work")"
-cleanup() { $keep || rm -rf "$work"; }
-trap cleanup EXIT
-
-# One starter script per side: xboard splits its engine command at spaces.
-for side in new base; do
-    args=$new_args
-    [ $side = base ] && args=$base_args
-    {
-        echo '#!/bin/sh'
-        printf 'exec %q --ttsize=32 --move-overhead=%q' "$engine" "$overhead"
-        for a in $args; do
-            # A file an option names (--weights=FILE) is found from here: the engines run elsewhere.
-            case "$a" in --*=*) [ ! -e "${a#*=}" ] || a="${a%%=*}=$(realpath "${a#*=}")" ;; esac
-            printf ' %q' "$a"
-        done
-        echo ' "$@" 2>>'"'$work/$side.stderr'"
-    } >"$work/$side"
-    chmod +x "$work/$side"
+base_engine="$(realpath "${base_engine:-$engine}")"
+for program in "$engine" "$base_engine"; do
+    [ -x "$program" ] || { echo "sprt: no engine at $program" >&2; exit 1; }
 done
+# shellcheck source=scripts/pair-games.sh
+. "$here/scripts/pair-games.sh"
+
+open_work sprt
+
+# One starter script per side.
+# shellcheck disable=SC2086 # the options are words
+write_starter "$work/new" "$engine" "$work/new.stderr" "$work/new.status" --ttsize=32 --move-overhead="$overhead" $new_args
+# shellcheck disable=SC2086
+write_starter "$work/base" "$base_engine" "$work/base.stderr" "$work/base.status" --ttsize=32 --move-overhead="$overhead" $base_args
 
 # Openings: training games of the engine cut after their opening, the results left open (those of
 # an earlier run in the same folder, when it is resumed).
@@ -113,66 +111,25 @@ openings="$(realpath "$openings")"
 opening_count=$(grep -c '^\[Event ' "$openings" || true)
 [ "$opening_count" -ge 1 ] || { echo "sprt: no games in $openings" >&2; exit 1; }
 
-# W/D/L from NEW's side of every saved game; LLR by the normal approximation of the game score
-# (the GSPRT of Fishtest and cutechess): LLR = N (s1 - s0) (2 s - s0 - s1) / (2 var).
+# The test's line over the finished pairs (the lines of pairs played again add their faults).
 statistics() {
-    cat "$work"/pair-*.txt 2>/dev/null | awk -v elo0="$elo0" -v elo1="$elo1" -v alpha="$alpha" -v beta="$beta" '
-        function score(e) { return 1 / (1 + exp(-e * log(10) / 400)) }
-        function elo(s) { return s <= 0 ? -9999 : s >= 1 ? 9999 : -400 * log(1 / s - 1) / log(10) }
-        $1 == "1" { w++ } $1 == "0.5" { d++ } $1 == "0" { l++ }
-        END {
-            n = w + d + l
-            lower = log(beta / (1 - alpha)); upper = log((1 - beta) / alpha)
-            llr = 0; e = 0; err = 0
-            if (n > 0) {
-                s = (w + d / 2) / n
-                var = (w * (1 - s) ^ 2 + d * (0.5 - s) ^ 2 + l * s ^ 2) / n
-                if (var > 0) {
-                    s0 = score(elo0); s1 = score(elo1)
-                    llr = n * (s1 - s0) * (2 * s - s0 - s1) / (2 * var)
-                }
-                e = elo(s)
-                margin = 1.96 * sqrt(var / n)
-                err = (elo(s + margin) - elo(s - margin)) / 2
-            }
-            verdict = llr >= upper ? "H1 accepted" : llr <= lower ? "H0 accepted" : "running"
-            printf "games %d  W/D/L %d/%d/%d  LLR %.2f [%.2f, %.2f]  Elo %+.1f +- %.1f  %s\n", n, w, d, l, llr, lower, upper, e, err, verdict
-        }'
+    local files=("$work"/pair-*.txt)
+    [ -e "${files[0]}" ] || files=()
+    /usr/bin/python3 "$here/scripts/match_stats.py" sprt --player NEW --elo0 "$elo0" --elo1 "$elo1" \
+        --alpha "$alpha" --beta "$beta" --replayed "$work/replayed.txt" "${files[@]}"
 }
 
-echo "sprt: NEW \"$new_args\" against BASE \"$base_args\", $tc_base + ${tc_inc}s, elo0 $elo0 elo1 $elo1 alpha $alpha beta $beta, $lanes at a time, at most $max_games games" >&2
+echo "sprt: NEW $engine \"$new_args\" against BASE $base_engine \"$base_args\", $tc_base + ${tc_inc}s, elo0 $elo0 elo1 $elo1 alpha $alpha beta $beta, $lanes at a time, at most $max_games games" >&2
 # Lane l plays pairs l, l + lanes, ...; each pair is one opening with both colours.
 lane() {
-    local l=$1 pair result
+    local l=$1 pair line
     for ((pair = l; 2 * pair < max_games; pair += lanes)); do
         [ ! -e "$work/stop" ] || return 0
-        local pgn="$work/pair-$pair.pgn"
         # A pair an earlier run finished counts as it is.
-        if [ -s "$work/pair-$pair.txt" ] && [ "$(grep -c '^[01]' "$work/pair-$pair.txt")" -eq 2 ]; then continue; fi
-        HOME="$work/home" timeout --kill-after=30 900 xvfb-run -a xboard -noGUI \
-            -fcp "$work/new" -fd "$work/engine" -fn NEW -scp "$work/base" -sd "$work/engine" -sn BASE \
-            -mg 2 -tc "$tc_base" -inc "$tc_inc" -xponder -autoCallFlag true -xexit \
-            -lgf "$openings" -lgi $((pair % opening_count + 1)) -sgf "$pgn" \
-            -saveSettingsOnExit false -settingsFile "$work/home/xboardrc" >>"$work/xboard-$l.log" 2>&1 || true
-        # NEW's points per game, with the game's line.
-        awk -v pair="$pair" '
-            function finish() {
-                if (white == "") return
-                p = result == "1/2-1/2" ? 0.5 : (result == "1-0") == (white == "NEW") ? 1 : 0
-                if (result == "1-0" || result == "0-1" || result == "1/2-1/2")
-                    print p, "pair " pair ": " white " - " black " " result " {" reason "}"
-                else
-                    print "x", "pair " pair ": " white " - " black " unfinished {" reason "}"
-                white = ""
-            }
-            /^\[White "/ { finish(); white = $0; gsub(/^\[White "|"\]$/, "", white) }
-            /^\[Black "/ { black = $0; gsub(/^\[Black "|"\]$/, "", black) }
-            /^\[Result "/ { result = $0; gsub(/^\[Result "|"\]$/, "", result) }
-            /\{[^}]*\} *(1-0|0-1|1\/2-1\/2|\*) *$/ { reason = $0; sub(/.*\{/, "", reason); sub(/\}.*/, "", reason) }
-            END { finish() }' "$pgn" 2>/dev/null >"$work/pair-$pair.tmp" || true
+        ! pair_done "$work/pair-$pair" || continue
+        play_pair "$work/pair-$pair" "$pair" "$work/new" NEW "$work/base" BASE NEW
         (
             flock 9
-            mv "$work/pair-$pair.tmp" "$work/pair-$pair.txt"
             cut -d' ' -f2- "$work/pair-$pair.txt"
             line="$(statistics)"
             echo "$line"
@@ -180,13 +137,10 @@ lane() {
         ) 9>"$work/lock"
     done
 }
-pids=()
-for ((l = 0; l < lanes; l++)); do
-    lane "$l" &
-    pids+=($!)
-done
-for pid in "${pids[@]}"; do wait "$pid" || true; done
+run_lanes "$lanes" lane
 echo "sprt: final: $(statistics)"
+crashes="$(crash_note "$work/new.status" "$work/base.status")"
+[ -z "$crashes" ] || { echo "sprt: the engines' $crashes" >&2; keep=true; }
 if [ -s "$work/new.stderr" ] || [ -s "$work/base.stderr" ]; then
     echo "sprt: the engines wrote to standard error (see $work/new.stderr, $work/base.stderr)" >&2
     keep=true

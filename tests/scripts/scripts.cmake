@@ -32,3 +32,18 @@ set_tests_properties(scripts_tuned_weights PROPERTIES TIMEOUT 60)
 # The placement of Stockfish's strength-limit steps on the rating scale from anchor matches.
 add_test(NAME scripts_fit_anchors COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/fit_anchors_test.py)
 set_tests_properties(scripts_fit_anchors PROPERTIES TIMEOUT 60)
+
+# The statistics of games played in pairs (pentanomial counts, LLR, Elo and faults) for the SPRT
+# and the engine matches: figures worked out by hand, xboard's game files, a resumed run's files.
+add_test(NAME scripts_match_stats COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/match_stats_test.py)
+set_tests_properties(scripts_match_stats PROPERTIES TIMEOUT 60)
+
+# The SPRT resumed from an earlier run's folder with a base program of its own, and one pair of the
+# engine match against Ethereal through its filter: real xboard games at a fast control, so like the
+# e2e games they run alone and not in the sanitizer builds.
+if(NOT MORVAKIN_SANITIZE)
+  add_test(NAME scripts_sprt_resume COMMAND ${CMAKE_CURRENT_LIST_DIR}/sprt_resume_test.sh $<TARGET_FILE:morvakin>)
+  set_tests_properties(scripts_sprt_resume PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE LABELS e2e)
+  add_test(NAME scripts_engine_match COMMAND ${CMAKE_CURRENT_LIST_DIR}/engine_match_test.sh $<TARGET_FILE:morvakin>)
+  set_tests_properties(scripts_engine_match PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE LABELS e2e SKIP_RETURN_CODE 77)
+endif()
