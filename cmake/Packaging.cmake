@@ -13,7 +13,8 @@ include(GNUInstallDirs)
 
 set(MORVAKIN_DOCS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/COPYING ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set(MORVAKIN_DOC_PAGES "")
-foreach(page strong-profile-log.md calibration.md calibration-10s.md tuning.md tuning-log.md play.png
+foreach(page strong-profile-log.md calibration.md calibration-10s.md tuning.md tuning-log.md nnue-log.md
+             nnue-format.md play.png
              strength.png strength-10s.png tuning.png)
   list(APPEND MORVAKIN_DOC_PAGES ${PROJECT_SOURCE_DIR}/doc/${page})
 endforeach()

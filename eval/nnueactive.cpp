@@ -4,7 +4,7 @@
 
 namespace {
 
-bool switchedOn = false;
+bool switchedOn = true;
 
 NnueNet readEmbedded() {
     NnueNet net;

@@ -286,7 +286,7 @@ void printUsage(std::ostream& out) {
         << embeddedNnueName()
         << ");\n"
            "                             a bad file is reported and the net stays\n"
-           "  --use-nnue=true|false      the net evaluates in the strong profile (default false;\n"
+           "  --use-nnue=true|false      the net evaluates in the strong profile (default true;\n"
            "                             the design profile always plays its own evaluation)\n"
            "  --nnue-simd=PATH           the net's code path: plain, sse2 or avx2 (default the\n"
            "                             widest this processor runs; for tests and benchmarks)\n"

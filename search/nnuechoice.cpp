@@ -1,6 +1,7 @@
 #include "search/nnuechoice.h"
 
 #include "eval/nnueactive.h"
-#include "search/profiles.h"
+#include "search/searchparams.h"
 
-bool nnueEvaluates() { return nnueSwitchedOn() && activeSearchProfile() != DEFAULT_SEARCH_PROFILE; }
+// The design's node function never plays the net, whatever profile name brought its values.
+bool nnueEvaluates() { return nnueSwitchedOn() && searchParams.strongSearch != 0; }

@@ -104,7 +104,7 @@ TEST(NnueOptions, UciEvalEvalFileExportNetAndUseNnue) {
         "export_net",
         "setoption name EvalFile value " + embeddedNnueName(),
         "eval",
-        "setoption name Use NNUE value true",
+        "setoption name Use NNUE value false",
         "uci",
         "quit",
     };
@@ -130,8 +130,8 @@ TEST(NnueOptions, UciEvalEvalFileExportNetAndUseNnue) {
     const std::string option = "\noption name EvalFile type string default ";
     EXPECT_EQ(countOf(run.out, option + embeddedNnueName() + "\n"), 2) << run.out;
     EXPECT_EQ(countOf(run.out, option + other + "\n"), 1) << run.out;
-    EXPECT_EQ(countOf(run.out, "\noption name Use NNUE type check default false\n"), 2) << run.out;
-    EXPECT_EQ(countOf(run.out, "\noption name Use NNUE type check default true\n"), 1) << run.out;
+    EXPECT_EQ(countOf(run.out, "\noption name Use NNUE type check default true\n"), 2) << run.out;
+    EXPECT_EQ(countOf(run.out, "\noption name Use NNUE type check default false\n"), 1) << run.out;
     EXPECT_EQ(readBytes(exported), otherNetBytes()) << "export_net writes the net in force";
 }
 
@@ -147,15 +147,15 @@ TEST(NnueOptions, CommandLineNetAndSwitch) {
     EXPECT_EQ(run.err.rfind("morvakin: " + broken + ": truncated: ", 0), 0u) << run.err;
     EXPECT_NE(run.out.find("\nNet: " + nnueNetInForce().description() + "\n"), std::string::npos) << run.out;
 
-    run = runProgram({"--evalfile=" + other, "--use-nnue=true", "-u"}, "uci\neval\nquit\n", dir);
+    run = runProgram({"--evalfile=" + other, "--use-nnue=false", "-u"}, "uci\neval\nquit\n", dir);
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find("\nNet: " + otherDescription() + "\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\noption name EvalFile type string default " + other + "\n"), std::string::npos);
-    EXPECT_NE(run.out.find("\noption name Use NNUE type check default true\n"), std::string::npos);
+    EXPECT_NE(run.out.find("\noption name Use NNUE type check default false\n"), std::string::npos);
 
     run = runProgram({"--use-nnue=yes", "-u"}, "uci\nquit\n", dir);
     EXPECT_EQ(run.err, "morvakin: --use-nnue needs true or false, not 'yes'\n");
-    EXPECT_NE(run.out.find("\noption name Use NNUE type check default false\n"), std::string::npos);
+    EXPECT_NE(run.out.find("\noption name Use NNUE type check default true\n"), std::string::npos);
 
     run = runProgram({"--version", "--evalfile=" + other}, "", dir);
     EXPECT_EQ(run.out, "Morvakin 0.02\nNet: " + otherDescription() + "\n");
@@ -193,6 +193,9 @@ TEST(NnueOptions, ANewNetOrSwitchEmptiesTheCachesAndOnlyTheStrongProfilePlaysIt)
     std::filesystem::remove(path);
 
     generation = activeWeightsGeneration;
+    setUseNnue(false);
+    EXPECT_NE(activeWeightsGeneration, generation);
+    generation = activeWeightsGeneration;
     setUseNnue(true);
     EXPECT_NE(activeWeightsGeneration, generation);
     EXPECT_FALSE(nnueEvaluates()) << "the design profile plays its own evaluation";
@@ -200,5 +203,6 @@ TEST(NnueOptions, ANewNetOrSwitchEmptiesTheCachesAndOnlyTheStrongProfilePlaysIt)
     EXPECT_TRUE(nnueEvaluates());
     setUseNnue(false);
     EXPECT_FALSE(nnueEvaluates());
+    setUseNnue(true); // the default
     ASSERT_TRUE(useSearchProfile(*findSearchProfile(DEFAULT_SEARCH_PROFILE), error)) << error;
 }

@@ -53,7 +53,7 @@ TEST_F(WeightOptionsTest, NormalListEndsWithWeightsFileAndTheTuningListAddsEvery
     EXPECT_EQ(normal[normal.size() - 3],
               "option name Profile type combo default design var design var strong");
     EXPECT_EQ(normal[normal.size() - 2], "option name EvalFile type string default " + embeddedNnueName());
-    EXPECT_EQ(normal.back(), "option name Use NNUE type check default false");
+    EXPECT_EQ(normal.back(), "option name Use NNUE type check default true");
 
     const std::vector<std::string> tuning = uciOptionLines(true);
     ASSERT_GE(tuning.size(), normal.size());

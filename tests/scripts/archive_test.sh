@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 (cd "$build" && cpack -B "$work/out") >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "cpack"; }
 top="morvakin-$version-$preset"
 # The pages and pictures the README links to, in the doc folder beside it.
-pages="doc/calibration-10s.md doc/calibration.md doc/play.png doc/strength-10s.png doc/strength.png doc/strong-profile-log.md doc/tuning-log.md doc/tuning.md doc/tuning.png"
+pages="doc/calibration-10s.md doc/calibration.md doc/nnue-format.md doc/nnue-log.md doc/play.png doc/strength-10s.png doc/strength.png doc/strong-profile-log.md doc/tuning-log.md doc/tuning.md doc/tuning.png"
 case $preset in
 linux-i386)
     archive="$work/out/$top.tar.gz"
