@@ -65,6 +65,7 @@ constexpr NumberOption NUMBER_OPTIONS[] = {
     {"hash", 1, 4095, "transposition table of each thread in MiB (default 4)"},
     {"progress", 0, 86400, "seconds between progress lines on standard error (default 10)"},
     {"text", 0, 1, "1 writes OUT.games, OUT.pgn and OUT.fen, 0 none of them (default 1)"},
+    {"chess960", 0, 1, "1 starts each game from a Chess960 position drawn from the seed (needs --text=0)"},
 };
 
 void setNumber(DatagenSettings& s, const std::string& name, long long v) {
@@ -77,6 +78,8 @@ void setNumber(DatagenSettings& s, const std::string& name, long long v) {
         g.randomPliesMax = int(v);
     else if (name == "text")
         s.text = v != 0;
+    else if (name == "chess960")
+        g.chess960 = v != 0;
     else if (name == "threads")
         s.threads = int(v);
     else if (name == "nodes")
@@ -197,6 +200,11 @@ bool parseDatagenArguments(int argc, char** argv, DatagenSettings& settings, std
             return false;
         }
         setNumber(settings, name, v);
+    }
+    // The game records and the feature-list mode read games from the standard start position.
+    if (settings.game.chess960 && settings.text) {
+        error = "--chess960=1 writes training records only: give --text=0 and --data=FILE";
+        return false;
     }
     return true;
 }

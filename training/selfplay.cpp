@@ -9,6 +9,7 @@
 #include "knowledge/book.h"
 #include "knowledge/tablebase.h"
 #include "search/searcher.h"
+#include "training/chess960start.h"
 
 namespace {
 
@@ -88,7 +89,10 @@ Move SelfPlayer::search(int& whiteScore) {
 
 void SelfPlayer::playOpening(SelfPlayGame& game) {
     for (int attempt = 0; attempt < OPENING_TRIES; ++attempt) {
-        board->setFen(START_FEN);
+        game.chess960 = settings.chess960;
+        game.startFen =
+            settings.chess960 ? chess960StartFen(int(nextRandom() % CHESS960_POSITIONS)) : START_FEN;
+        board->setFen(game.startFen.c_str(), game.chess960);
         evaluator->initMaterial();
         game.moves.clear();
         game.scores.clear();

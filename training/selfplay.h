@@ -32,7 +32,8 @@ class SelfPlaySettings {
     int drawScore = 10; // centipawns; held for drawPlies plies from drawStartPly on draws
     int drawPlies = 12;
     int drawStartPly = 80;
-    unsigned hashMiB = 4; // transposition table of each player
+    unsigned hashMiB = 4;  // transposition table of each player
+    bool chess960 = false; // each game from one of the 960 start positions, drawn from the seed
 };
 
 // "checkmate", "adjudicated: score" and so on.
@@ -43,6 +44,8 @@ const char* resultToken(int result);
 class SelfPlayGame {
   public:
     std::uint64_t number = 0;
+    std::string startFen = START_FEN; // a Chess960 start position in Chess960 games
+    bool chess960 = false;
     std::vector<Move> moves; // from the start position, the opening's plies first
     std::vector<int> scores; // per ply, White's point of view; 0 for the opening's plies
     int openingPlies = 0;

@@ -65,7 +65,7 @@ TrainingRecord packTrainingRecord(const Board& board, int score, int result) {
 
 std::string gameTrainingRecords(const SelfPlayGame& game, std::uint64_t* kept) {
     auto board = std::make_unique<Board>();
-    board->setFen(START_FEN);
+    board->setFen(game.startFen.c_str(), game.chess960);
     std::string bytes;
     std::uint64_t count = 0;
     for (std::size_t i = 0; i < game.moves.size(); ++i) {
