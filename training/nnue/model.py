@@ -1,0 +1,66 @@
+"""The perspective net in floating point: (768 -> N) x 2 -> 1.
+
+One first layer (shared by both perspectives) gives each side an accumulator of N; the activated
+accumulators, the side to move's first, feed one output. In float units an accumulator value of 1
+is qa in the engine's integers and an output of 1 is `scale` centipawns, so the quantised net
+computes the same function up to rounding.
+"""
+
+import torch
+
+import features
+import netfile
+
+
+def feature_limit(qa=netfile.QA):
+    """The largest feature weight or bias (in float units) for which the bias and 32 active
+    features, each rounded to qa steps, cannot leave the i16 range."""
+    return (32767 // 33) / qa
+
+
+def output_limit(qb=netfile.QB):
+    """Output weights stay within 127 / qb, so that the engine may hold them in 8 bits."""
+    return 127 / qb
+
+
+class PerspectiveNet(torch.nn.Module):
+    def __init__(self, hidden, activation="screlu", qb=netfile.QB):
+        super().__init__()
+        if activation not in netfile.ACTIVATIONS:
+            raise ValueError("activation: crelu or screlu")
+        self.hidden, self.activation, self.qb = hidden, activation, qb
+        self.ft = torch.nn.EmbeddingBag(features.INPUTS, hidden, mode="sum")
+        self.ft_bias = torch.nn.Parameter(torch.zeros(hidden))
+        self.out = torch.nn.Linear(2 * hidden, 1)
+        with torch.no_grad():
+            # About 30 pieces on the board: accumulators start around 0.5, inside the clamp.
+            self.ft.weight.normal_(0.0, 0.1)
+            self.ft_bias.fill_(0.5)
+            self.out.weight.uniform_(-1.0 / hidden, 1.0 / hidden)
+            self.out.bias.zero_()
+
+    def activate(self, acc):
+        acc = torch.clamp(acc, 0.0, 1.0)
+        return acc * acc if self.activation == "screlu" else acc
+
+    def forward(self, feats):
+        """The output in units of `scale` centipawns, side to move's point of view."""
+        offsets = torch.from_numpy(feats.offsets[:-1])
+        us = self.ft(torch.from_numpy(feats.us), offsets) + self.ft_bias
+        them = self.ft(torch.from_numpy(feats.them), offsets) + self.ft_bias
+        hidden = torch.cat([self.activate(us), self.activate(them)], dim=1)
+        return self.out(hidden).squeeze(1)
+
+    @torch.no_grad()
+    def clip(self):
+        """Keeps every weight where its quantised form cannot overflow (after each step)."""
+        limit = feature_limit()
+        self.ft.weight.clamp_(-limit, limit)
+        self.ft_bias.clamp_(-limit, limit)
+        self.out.weight.clamp_(-output_limit(self.qb), output_limit(self.qb))
+        bias_limit = (2 ** 31 - 1) / (netfile.QA * self.qb)
+        self.out.bias.clamp_(-bias_limit, bias_limit)
+
+    def centipawns(self, feats):
+        with torch.no_grad():
+            return self.forward(feats).numpy() * netfile.SCALE

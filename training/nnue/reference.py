@@ -1,0 +1,52 @@
+"""The engine's integers for a quantised net, computed apart from the engine: accumulators summed
+in i64 and required to fit i16, the output sums in i64, every division truncated toward zero
+(C++'s `/`, not numpy's floor division)."""
+
+import numpy as np
+
+# The engine's `eval` command clamps the net's output to this many centipawns.
+EVAL_CLAMP = 20000
+
+
+def divide(a, b):
+    """a / b truncated toward zero, for i64 arrays a and b > 0."""
+    return np.sign(a) * (np.abs(a) // b)
+
+
+def accumulators(net, offsets, indices):
+    """Per position, the bias plus the feature weights of its features, checked against i16."""
+    weights = net.feature_weights.astype(np.int64)
+    sums = np.cumsum(weights[indices], axis=0)
+    sums = np.concatenate([np.zeros((1, net.hidden), np.int64), sums])
+    acc = sums[offsets[1:]] - sums[offsets[:-1]] + net.feature_bias.astype(np.int64)
+    if acc.size and (acc.min() < -32768 or acc.max() > 32767):
+        raise OverflowError("an accumulator leaves the i16 range")
+    return acc
+
+
+def evaluate(net, feats, chunk=1024):
+    """The net's output for each position of FEATS: centipawns, side to move's point of view."""
+    count = len(feats.offsets) - 1
+    parts = [evaluate_part(net, feats, i, min(i + chunk, count)) for i in range(0, count, chunk)]
+    return np.concatenate(parts) if parts else np.zeros(0, np.int64)
+
+
+def evaluate_part(net, feats, first, end):
+    offsets = feats.offsets[first:end + 1]
+    base = offsets[0]
+    us, them = feats.us[base:offsets[-1]], feats.them[base:offsets[-1]]
+    u = np.clip(accumulators(net, offsets - base, us), 0, net.qa)
+    v = np.clip(accumulators(net, offsets - base, them), 0, net.qa)
+    w = net.output_weights.astype(np.int64)
+    n = net.hidden
+    if net.activation == "screlu":
+        total = divide((u * u) @ w[:n] + (v * v) @ w[n:], net.qa)
+    else:
+        total = u @ w[:n] + v @ w[n:]
+    return divide((total + net.output_bias) * net.scale, net.qa * net.qb)
+
+
+def white_view(values, side_to_move):
+    """Side-to-move scores turned to White's point of view and clamped as `eval` prints them."""
+    values = np.where(np.asarray(side_to_move) == 1, -values, values)
+    return np.clip(values, -EVAL_CLAMP, EVAL_CLAMP)
