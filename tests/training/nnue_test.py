@@ -234,10 +234,10 @@ class ReferenceTest(unittest.TestCase):
         self.assertLessEqual(np.abs(net.output_weights).max(), 127)
         self.assertEqual(net.output_weights.min(), 127, "the output weights sit at their limit")
         # 32 pieces whose features all carry the largest weights still evaluate.
-        reference.evaluate(net, batch_of([START]).features)
+        reference.evaluate(net, batch_of([START]).features, strict=True)
         net.feature_weights[:] = 1100
         with self.assertRaises(OverflowError):
-            reference.evaluate(net, batch_of([START]).features)
+            reference.evaluate(net, batch_of([START]).features, strict=True)
 
 
 class NetFileTest(unittest.TestCase):
@@ -248,7 +248,7 @@ class NetFileTest(unittest.TestCase):
 
     def test_a_net_round_trips_and_bad_files_are_refused(self):
         net = random_net(48, "screlu", np.random.default_rng(6), qb=128)
-        net.name = "round trip"
+        net.name = "round-trip-" + "x" * 21  # 32 characters: no NUL left in the field
         with tempfile.TemporaryDirectory() as d:
             path = os.path.join(d, "n.nnue")
             netfile.write(path, net)
@@ -263,7 +263,7 @@ class NetFileTest(unittest.TestCase):
             header = struct.unpack_from("<4s9I", data)
             self.assertEqual(header, (b"MVKN", 1, 768, 48, 2, 255, 128, 400, len(data) - 72,
                                       netfile.fnv1a(data[72:])))
-            self.assertEqual(data[40:72], b"round trip".ljust(32, b"\0"))
+            self.assertEqual(data[40:72], b"round-trip-" + b"x" * 21)
             self.assertEqual(struct.unpack_from("<h", data, 72 + 2 * 5)[0],
                              net.feature_weights[0, 5], "feature-major weights")
             bad = {"truncated": data[:-1], "longer": data + b"\0", "header only": data[:72],
@@ -271,14 +271,19 @@ class NetFileTest(unittest.TestCase):
                    "magic": b"MVKM" + data[4:],
                    "hidden 40": data[:12] + struct.pack("<I", 40) + data[16:],
                    "activation 3": data[:16] + struct.pack("<I", 3) + data[20:],
-                   "qb 0": data[:24] + struct.pack("<I", 0) + data[28:]}
+                   "qb 0": data[:24] + struct.pack("<I", 0) + data[28:],
+                   "qa 256": data[:20] + struct.pack("<I", 256) + data[24:],
+                   "a space in the name": data[:40] + b"a b".ljust(32, b"\0") + data[72:],
+                   "no name": data[:40] + bytes(32) + data[72:],
+                   "bytes after a NUL": data[:40] + b"ab\0c".ljust(32, b"\0") + data[72:]}
             for what, content in bad.items():
                 with open(path, "wb") as f:
                     f.write(content)
                 with self.assertRaises(ValueError, msg=what):
                     netfile.read(path)
-        with self.assertRaises(ValueError):
-            netfile.check_name("x" * 32)
+        for name in ("x" * 33, "", "a b"):
+            with self.assertRaises(ValueError, msg=name):
+                netfile.check_name(name)
 
 
 def tiny_options(folder, data_path, *flags, **changes):
@@ -336,7 +341,7 @@ class TrainingTest(unittest.TestCase):
     def test_the_engine_evaluates_the_export_as_the_reference(self):
         if not engine_check.supports_eval(PROGRAM):
             self.skipTest("the engine has no eval command")
-        net = export.quantise(self.model, "tiny test net", self.split_data.sample)
+        net = export.quantise(self.model, "tiny-test-net", self.split_data.sample)
         with tempfile.TemporaryDirectory() as d:
             path = os.path.join(d, "tiny.nnue")
             netfile.write(path, net)
@@ -346,6 +351,15 @@ class TrainingTest(unittest.TestCase):
                                             batch.records["sideToMove"])
             problems = engine_check.compare(PROGRAM, net, path, FENS, expected + 1)
             self.assertEqual(len(problems), len(FENS), "a wrong value is caught")
+            # Weights no trainer would give: the accumulators wrap around, the same way in both.
+            rng = np.random.default_rng(10)
+            for activation in ("crelu", "screlu"):
+                wild = random_net(64, activation, rng)
+                wild.name = "wrapping-" + activation
+                wild.feature_weights[:] = rng.integers(-32768, 32768, (768, 64))
+                wild.output_weights[:] = rng.integers(-32768, 32768, 128)
+                netfile.write(path, wild)
+                self.assertEqual(checks.engine_agreement(PROGRAM, wild, path, batch), [])
 
 
 class EngineCheckTest(unittest.TestCase):

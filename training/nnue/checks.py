@@ -21,7 +21,8 @@ class Gap:
 
 
 def quantisation_gap(model, net, batch):
-    return Gap(model.centipawns(batch.features), reference.evaluate(net, batch.features))
+    return Gap(model.centipawns(batch.features),
+               reference.evaluate(net, batch.features, strict=True))
 
 
 def engine_agreement(program, net, net_path, batch, count=200):

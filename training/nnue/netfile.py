@@ -39,9 +39,10 @@ def fnv1a(data):
 
 
 def check_name(name):
-    """A name is printable ASCII and leaves its field at least one NUL."""
-    if len(name) > 31 or not all(32 <= ord(c) < 127 for c in name):
-        raise ValueError("a net's name is at most 31 printable ASCII characters: %r" % name)
+    """A name is 1 to 32 printable ASCII characters without spaces."""
+    if not 1 <= len(name) <= 32 or not all(0x21 <= ord(c) <= 0x7E for c in name):
+        raise ValueError("a net's name is 1 to 32 printable ASCII characters, no spaces: %r"
+                         % name)
     return name
 
 
@@ -75,8 +76,11 @@ def read(path):
         raise ValueError("%s: not a version %d net of %d inputs" % (path, VERSION, INPUTS))
     if hidden % 16 or not 16 <= hidden <= 1024 or activation not in ACTIVATIONS.values():
         raise ValueError("%s: hidden %d, activation %d" % (path, hidden, activation))
-    if not qa or not qb or not scale:
+    if not 1 <= qa <= 255 or not 1 <= qb <= 65535 or not 1 <= scale <= 65535:
         raise ValueError("%s: qa %d, qb %d, scale %d" % (path, qa, qb, scale))
+    text = name.rstrip(b"\0")
+    if b"\0" in text or not text:
+        raise ValueError("%s: the name field" % path)
     if size != 2 * (INPUTS * hidden + 3 * hidden) + 4 or len(data) != HEADER.size + size:
         raise ValueError("%s: payload of %d bytes, file of %d" % (path, size, len(data)))
     body = data[HEADER.size:]
@@ -84,7 +88,7 @@ def read(path):
         raise ValueError("%s: checksum" % path)
     i16 = np.frombuffer(body, dtype="<i2", count=(size - 4) // 2).astype(np.int16)
     n_weights = INPUTS * hidden
-    return Net(name.rstrip(b"\0").decode("ascii"),
+    return Net(check_name(text.decode("latin-1")),
                {v: k for k, v in ACTIVATIONS.items()}[activation],
                i16[:n_weights].reshape(INPUTS, hidden), i16[n_weights:n_weights + hidden],
                i16[n_weights + hidden:], struct.unpack_from("<i", body, size - 4)[0], qa, qb,

@@ -1,6 +1,6 @@
 """The engine's integers for a quantised net, computed apart from the engine: accumulators summed
-in i64 and required to fit i16, the output sums in i64, every division truncated toward zero
-(C++'s `/`, not numpy's floor division)."""
+in i64 and wrapped to i16 as the engine's do (or, strict, refused where they leave it), the output
+sums in i64, every division truncated toward zero (C++'s `/`, not numpy's floor division)."""
 
 import numpy as np
 
@@ -13,30 +13,32 @@ def divide(a, b):
     return np.sign(a) * (np.abs(a) // b)
 
 
-def accumulators(net, offsets, indices):
-    """Per position, the bias plus the feature weights of its features, checked against i16."""
+def accumulators(net, offsets, indices, strict):
+    """Per position, the bias plus the feature weights of its features, as i16."""
     weights = net.feature_weights.astype(np.int64)
     sums = np.cumsum(weights[indices], axis=0)
     sums = np.concatenate([np.zeros((1, net.hidden), np.int64), sums])
     acc = sums[offsets[1:]] - sums[offsets[:-1]] + net.feature_bias.astype(np.int64)
-    if acc.size and (acc.min() < -32768 or acc.max() > 32767):
+    if strict and acc.size and (acc.min() < -32768 or acc.max() > 32767):
         raise OverflowError("an accumulator leaves the i16 range")
-    return acc
+    return (acc + 32768) % 65536 - 32768
 
 
-def evaluate(net, feats, chunk=1024):
-    """The net's output for each position of FEATS: centipawns, side to move's point of view."""
+def evaluate(net, feats, strict=False, chunk=1024):
+    """The net's output for each position of FEATS: centipawns, side to move's point of view.
+    STRICT: OverflowError when an accumulator leaves the i16 range (a trained net's never do)."""
     count = len(feats.offsets) - 1
-    parts = [evaluate_part(net, feats, i, min(i + chunk, count)) for i in range(0, count, chunk)]
+    parts = [evaluate_part(net, feats, i, min(i + chunk, count), strict)
+             for i in range(0, count, chunk)]
     return np.concatenate(parts) if parts else np.zeros(0, np.int64)
 
 
-def evaluate_part(net, feats, first, end):
+def evaluate_part(net, feats, first, end, strict):
     offsets = feats.offsets[first:end + 1]
     base = offsets[0]
     us, them = feats.us[base:offsets[-1]], feats.them[base:offsets[-1]]
-    u = np.clip(accumulators(net, offsets - base, us), 0, net.qa)
-    v = np.clip(accumulators(net, offsets - base, them), 0, net.qa)
+    u = np.clip(accumulators(net, offsets - base, us, strict), 0, net.qa)
+    v = np.clip(accumulators(net, offsets - base, them, strict), 0, net.qa)
     w = net.output_weights.astype(np.int64)
     n = net.hidden
     if net.activation == "screlu":

@@ -60,6 +60,8 @@ def check_options(p, args):
         p.error("--hidden: a multiple of 16 from 16 to 1024")
     if not 0.0 <= args.lam <= 1.0:
         p.error("--lambda: 0 to 1")
+    if not 1 <= args.qb <= 65535:
+        p.error("--qb: 1 to 65535")
 
 
 def options(argv=None):
