@@ -333,6 +333,14 @@ class TrainingTest(unittest.TestCase):
             for a, b in zip(whole.state_dict().values(), resumed.state_dict().values()):
                 self.assertTrue(torch.equal(a, b))
 
+    def test_a_fault_while_reading_ahead_is_raised_not_waited_for(self):
+        def failing():
+            yield 1
+            raise OSError("a record file went away")
+
+        with self.assertRaises(OSError):
+            list(train.prefetched(failing()))
+
     def test_the_export_is_near_the_float_model(self):
         net = export.quantise(self.model, "tiny", self.split_data.sample)
         gap = checks.quantisation_gap(self.model, net, self.split_data.heldout)

@@ -130,6 +130,8 @@ def main(argv=None):
     status = 0
     if not os.access(args.engine, os.X_OK):
         engine_result = "not run: no program at " + args.engine
+    elif not len(data.heldout):
+        engine_result = "not run: no held-out positions"
     elif not engine_check.supports_eval(args.engine):
         engine_result = "not run: the engine has no eval command"
     else:

@@ -57,7 +57,7 @@ class Records:
     def __len__(self):
         return int(self.starts[-1])
 
-    def chunks(self, size=1 << 22):
+    def chunks(self, size=1 << 18):
         """(first index, records) over the whole sequence, SIZE records at a time at most."""
         for part, start in zip(self.parts, self.starts):
             for i in range(0, len(part), size):
@@ -80,13 +80,13 @@ def unpack_boards(recs):
     occupancy = np.ascontiguousarray(recs["occupancy"]).view(np.uint8).reshape(-1, 8)
     occupied = np.unpackbits(occupancy, axis=1, bitorder="little").astype(bool)  # [B, 64], bit s
     packed = recs["pieces"]
-    nibbles = np.empty((len(recs), 32), dtype=np.int16)
+    nibbles = np.empty((len(recs), 32), dtype=np.int8)
     nibbles[:, 0::2] = packed & 15  # the first piece in the low half of a byte
     nibbles[:, 1::2] = packed >> 4
-    rank = np.cumsum(occupied, axis=1) - 1  # which piece of the list a square holds
-    count = rank[:, -1] + 1
-    rows = np.arange(len(recs))[:, None]
-    boards = np.where(occupied, nibbles[rows, np.clip(rank, 0, 31)], -1).astype(np.int8)
+    rank = np.cumsum(occupied, axis=1, dtype=np.int8)  # 1 + which piece of the list a square holds
+    count = rank[:, -1]
+    rank = np.clip(rank - 1, 0, 31).astype(np.intp)
+    boards = np.where(occupied, np.take_along_axis(nibbles, rank, axis=1), np.int8(-1))
     sound = (count <= 32) & (recs["sideToMove"] <= 1)
     sound &= ~np.any(boards > 11, axis=1)
     sound &= np.sum(boards == 5, axis=1) == 1

@@ -94,16 +94,23 @@ def learning_rate(args, epoch):
 
 
 def prefetched(generator, depth=3):
-    """GENERATOR's items made ahead on a thread (numpy's unpacking beside torch's step)."""
+    """GENERATOR's items made ahead on a thread (numpy's unpacking beside torch's step); an
+    exception on that thread is raised here."""
     items = queue.Queue(depth)
+    end = object()
 
     def fill():
-        for item in generator:
-            items.put(item)
-        items.put(None)
+        try:
+            for item in generator:
+                items.put(item)
+            items.put(end)
+        except BaseException as error:  # handed to the consumer, which raises it
+            items.put(error)
 
     threading.Thread(target=fill, daemon=True).start()
-    while (item := items.get()) is not None:
+    while (item := items.get()) is not end:
+        if isinstance(item, BaseException):
+            raise item
         yield item
 
 
