@@ -3,6 +3,8 @@
 #include "frontend/globals.h"
 
 #include "eval/evaluator.h"
+#include "eval/nnueactive.h"
+#include "eval/nnueevaluator.h"
 #include "frontend/output.h"
 #include "knowledge/book.h"
 #include "knowledge/tablebase.h"
@@ -25,6 +27,7 @@ Player player(board, evaluator, tb, openingbook, searcher, showThinking, sendMov
 // The pawn and transposition tables are made by main() once the command line has given their sizes:
 // until then the evaluator has a table without entries and the searcher none.
 Evaluator evaluator(board, 0);
+NnueEvaluator nnueEvaluator(board, nnueNetInForce());
 Tablebase tb;
 OpeningBook openingbook(board, DEFAULT_OPENINGBOOK_PATH);
 Searcher searcher(&board, &evaluator, &tb, &openingbook, false);

@@ -10,6 +10,7 @@
 #include "knowledge/tablebase.h" // DEFAULT_TABLEBASE_PATH
 
 class Evaluator;
+class NnueEvaluator;
 class Searcher;
 class Player;
 class SearchThreads;
@@ -23,6 +24,7 @@ constexpr int XBOARD_STATE_ANALYZING = 2; // the engine analyses and never moves
 extern Board board;        // the position the engine thinks on
 extern Board xboard_board; // the game as the interface sees it
 extern Evaluator evaluator;
+extern NnueEvaluator nnueEvaluator; // the net's evaluator of the thinking thread, on board
 extern Tablebase tb;
 extern OpeningBook openingbook;
 extern Searcher searcher;

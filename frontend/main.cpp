@@ -13,6 +13,7 @@
 #include "frontend/bench.h"
 #include "frontend/console.h"
 #include "frontend/globals.h"
+#include "frontend/netoptions.h"
 #include "frontend/options.h"
 #include "frontend/uci.h"
 #include "frontend/weightscommand.h"
@@ -36,21 +37,24 @@ std::size_t mebibytes(unsigned mib) { return std::size_t(mib) << 20; }
 
 int main(int argc, char** argv) {
     keepLargeBlocksFresh();
+    player.nnue = &nnueEvaluator;
     // `morvakin bench [depth]`, as engine testing frameworks call it: only the benchmark's output.
     // `morvakin weights` prints the weights; `morvakin datagen [OPTION]...` plays training games,
-    // with progress on standard error. All three take --weights=FILE and --profile=NAME anywhere on
-    // the line.
+    // with progress on standard error. All three take --weights=FILE, --profile=NAME and the net's
+    // --evalfile=FILE, --use-nnue=true|false and --nnue-simd=PATH anywhere on the line.
     {
         std::vector<char*> words(argv + 1, argv + argc);
         const std::string path = takeWeightsWords(words);
         std::string profile = DEFAULT_SEARCH_PROFILE;
         takeOptionWords(words, "--profile=", profile);
+        takeNetWords(words);
         const bool bench = !words.empty() && std::strcmp(words[0], "bench") == 0;
         const bool weights = !words.empty() && std::strcmp(words[0], "weights") == 0;
         const bool datagen = !words.empty() && std::strcmp(words[0], "datagen") == 0;
         if (bench || weights || datagen) {
             if (!useStartupProfile(profile)) return 2;
             if (!loadStartupWeights(path)) return 1;
+            applyStartupNet();
             const int rest = int(words.size()) - 1;
             if (datagen) return datagenCommand(rest, words.data() + 1);
             return bench ? benchCommand(rest, words.data() + 1) : weightsCommand(rest, words.data() + 1);
@@ -63,6 +67,8 @@ int main(int argc, char** argv) {
         printUsage(std::cout);
         return 0;
     case INFO_VERSION:
+        startupEvalFile = findEvalFileOption(argc, argv);
+        applyStartupNet();
         printVersion(std::cout);
         return 0;
     default:
@@ -84,6 +90,7 @@ int main(int argc, char** argv) {
     // parameters come first, the file's on top.
     if (!useStartupProfile(profileOptionName)) return 2;
     if (!loadStartupWeights(weightsFilePath)) return 1;
+    applyStartupNet(); // a refused net is reported, and the engine plays on with the one in force
     if (tablebasePaths.empty()) tablebasePaths.emplace_back(DEFAULT_TABLEBASE_PATH);
 
     // The tables are made once, in the size asked for; no size, or one that cannot be had, gives the

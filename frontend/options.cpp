@@ -9,7 +9,10 @@
 
 #include "core/version.h"
 #include "eval/evaluator.h"
+#include "eval/nnueactive.h"
+#include "eval/nnuekernels.h"
 #include "frontend/globals.h"
+#include "frontend/netoptions.h"
 #include "frontend/weightscommand.h"
 #include "search/hashentry.h"
 #include "search/player.h"
@@ -40,6 +43,9 @@ const option LONG_OPTIONS[] = {
     {"weights", required_argument, nullptr, 'W'},
     {"profile", required_argument, nullptr, 'F'},
     {"elo", required_argument, nullptr, 'E'},
+    {"evalfile", required_argument, nullptr, 'N'},
+    {"use-nnue", required_argument, nullptr, 'U'},
+    {"nnue-simd", required_argument, nullptr, 'I'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -143,6 +149,15 @@ void parse_options(int argc, char** argv, StartMode& mode, bool& readEvaluatorPa
         case 'F':
             profileOptionName = optarg;
             break;
+        case 'N':
+            startupEvalFile = optarg;
+            break;
+        case 'U':
+            startupUseNnue = optarg;
+            break;
+        case 'I':
+            startupNnueSimd = optarg;
+            break;
         case 'E':
             // Like getopt_long's own reports: the option is named and ignored.
             if (parseElo(optarg, strength.elo))
@@ -184,6 +199,22 @@ InfoRequest findInfoRequest(int argc, char** argv) {
     opterr = reportErrors;
     optind = 0;
     return request;
+}
+
+std::string findEvalFileOption(int argc, char** argv) {
+    std::vector<char*> words(argv, argv + argc);
+    words.push_back(nullptr);
+    const int reportErrors = opterr;
+    opterr = 0;
+    optind = 0;
+    std::string path;
+    int index = 0;
+    int c;
+    while ((c = getopt_long(argc, words.data(), SHORT_OPTIONS, LONG_OPTIONS, &index)) != -1)
+        if (c == 'N') path = optarg;
+    opterr = reportErrors;
+    optind = 0;
+    return path;
 }
 
 std::vector<std::string> longOptionNames() {
@@ -251,6 +282,14 @@ void printUsage(std::ostream& out) {
         << "); a --weights file's go on top;\n"
            "                             strong: the modern search techniques with weights of\n"
            "                             its own, about +340 Elo over design at 10 s + 0.1 s\n"
+           "  --evalfile=FILE            the net from FILE (default the one built in, "
+        << embeddedNnueName()
+        << ");\n"
+           "                             a bad file is reported and the net stays\n"
+           "  --use-nnue=true|false      the net evaluates in the strong profile (default false;\n"
+           "                             the design profile always plays its own evaluation)\n"
+           "  --nnue-simd=PATH           the net's code path: plain, sse2 or avx2 (default the\n"
+           "                             widest this processor runs; for tests and benchmarks)\n"
            "  -p                         read evaluator parameters (not supported; says so)\n"
            "  --help                     print this help and exit\n"
            "  --version                  print the name and version and exit\n"
@@ -260,7 +299,8 @@ void printUsage(std::ostream& out) {
            "                             position, then \"N nodes M nps\"\n"
            "  morvakin weights           the evaluation weights and search parameters in force, in\n"
            "                             the format --weights reads (or SPSA input: see the manual);\n"
-           "                             the three commands also take --weights and --profile\n"
+           "                             the three commands also take --weights, --profile,\n"
+           "                             --evalfile, --use-nnue and --nnue-simd\n"
            "  morvakin datagen [OPTION]...\n"
            "                             training games of the engine against itself, for the\n"
            "                             feature-list mode and as PGN (morvakin datagen --help)\n"
@@ -270,4 +310,6 @@ void printUsage(std::ostream& out) {
            "and ignored.\n";
 }
 
-void printVersion(std::ostream& out) { out << ENGINE_NAME << ' ' << ENGINE_VERSION << '\n'; }
+void printVersion(std::ostream& out) {
+    out << ENGINE_NAME << ' ' << ENGINE_VERSION << "\nNet: " << nnueNetInForce().description() << '\n';
+}

@@ -67,6 +67,10 @@ enum InfoRequest {
 // nothing: main asks before it prints a word.
 InfoRequest findInfoRequest(int argc, char** argv);
 
+// The path of the last --evalfile option (empty when none), found as findInfoRequest finds its
+// options, without a report: --version names the net it gives.
+std::string findEvalFileOption(int argc, char** argv);
+
 // The long options parse_options knows, in table order.
 std::vector<std::string> longOptionNames();
 
@@ -74,5 +78,6 @@ std::vector<std::string> longOptionNames();
 // built at start, so call it before the command line resizes them.
 void printUsage(std::ostream& out);
 
-// "Morvakin 0.02" and a line break.
+// "Morvakin 0.02", then "Net: " and the net in force (its name, width and activation), each line
+// with its line break.
 void printVersion(std::ostream& out);

@@ -24,7 +24,9 @@
 #include "core/perft.h"
 #include "core/version.h"
 #include "eval/evaluator.h"
+#include "eval/nnueactive.h"
 #include "frontend/globals.h"
+#include "frontend/netoptions.h"
 #include "frontend/numbers.h"
 #include "frontend/output.h"
 #include "frontend/tablesize.h"
@@ -363,6 +365,11 @@ void setProfile(std::int64_t, const std::string& name) {
     evaluator.syncWeights(); // the profile may bring weights of its own
 }
 
+void setEvalFileOption(std::int64_t, const std::string& value) {
+    std::string error;
+    if (!setEvalFile(value, error)) note("EvalFile refused, the net stays " + evalFileOption + ": " + error);
+}
+
 const UciOption OPTIONS[] = {
     {"Hash", SPIN, 1, HASH_MAX_MIB, hashMiB, setHash},
     {"Clear Hash", BUTTON, 0, 0, nullptr, clearHash},
@@ -392,6 +399,9 @@ const UciOption OPTIONS[] = {
      [](std::int64_t elo, const std::string&) { strength.elo = int(elo); }},
     {"WeightsFile", STRING, 0, 0, [] { return weightsFilePath; }, setWeights},
     {"Profile", COMBO, 0, 0, [] { return activeSearchProfile(); }, setProfile, profileNames},
+    {"EvalFile", STRING, 0, 0, [] { return evalFileOption; }, setEvalFileOption},
+    {"Use NNUE", CHECK, 0, 1, [] { return checkText(nnueSwitchedOn()); },
+     [](std::int64_t on, const std::string&) { setUseNnue(on != 0); }},
 };
 
 std::string optionLine(const UciOption& option) {
@@ -700,6 +710,16 @@ void go(const std::vector<Word>& words) {
     player.startSearch(request, limit, extra);
 }
 
+// export_net FILE: the path is the rest of the line as written (it may hold spaces).
+void exportNet(const std::vector<Word>& words, const std::string& line) {
+    const std::string path = words.size() > 1 ? trim(line.substr(words[0].end)) : "";
+    std::string error;
+    if (path.empty())
+        note("export_net needs a file name");
+    else if (!exportNetInForce(path, error))
+        note("export_net: " + error);
+}
+
 void newGame() {
     finishSearch();
     searcher.clearLearning();
@@ -754,6 +774,10 @@ void uciProtocol(bool uciSeen) {
             else
                 note("ponderhit without a ponder search");
             ponderSearch = false;
+        } else if (command == "eval") {
+            writeOutput(evalReport(uciBoard));
+        } else if (command == "export_net") {
+            exportNet(words, line);
         } else if (command == "quit") {
             break;
         } else if (command == "debug" || command == "register") {

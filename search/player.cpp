@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "eval/evaluator.h"
+#include "eval/nnueevaluator.h"
 #include "search/searcher.h"
 #include "search/searchparams.h"
 #include "search/strength.h"
@@ -161,12 +162,14 @@ void Player::forceStopThinking(bool) {
 void Player::playMove(Move m) {
     board->move(m);
     evaluator->moveMade(m);
+    if (nnue) nnue->moveMade(m);
     playedMoves.push_back(m);
 }
 
 void Player::takeBack() {
     const Move m = playedMoves.back();
     playedMoves.pop_back();
+    if (nnue) nnue->undoMove(m);
     board->undoMove(m);
     evaluator->undoMove(m);
 }
@@ -189,6 +192,7 @@ bool Player::setPosition(const char* fen, bool chess960) {
     std::lock_guard<std::mutex> lock(mutex);
     if (!board->setFen(fen, chess960)) return false;
     evaluator->initMaterial();
+    if (nnue) nnue->reset();
     playedMoves.clear();
     return true;
 }

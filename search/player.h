@@ -18,6 +18,7 @@
 #include "search/searchrun.h"
 
 class Evaluator;
+class NnueEvaluator;
 class Tablebase;
 class OpeningBook;
 class Searcher;
@@ -95,6 +96,9 @@ class Player {
     ReportMoveFunction reportMoveCallback = nullptr;
     // The strength limit (may be null): when it is on, every search but an analysis plays at its rating.
     StrengthLimit* strength = nullptr;
+    // The net's evaluator of the thinking thread (may be null), kept in step with the board's moves
+    // and positions like the evaluator.
+    NnueEvaluator* nnue = nullptr;
 
     Player(Board& board, Evaluator& evaluator, Tablebase& tablebase, OpeningBook& openingBook,
            Searcher& searcher, ThinkingCallback showThinking = nullptr, SendMoveFunction sendMove = nullptr,

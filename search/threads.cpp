@@ -9,6 +9,8 @@
 
 #include "core/board.h"
 #include "eval/evaluator.h"
+#include "eval/nnueactive.h"
+#include "eval/nnueevaluator.h"
 #include "search/searcher.h"
 
 namespace {
@@ -19,6 +21,7 @@ constexpr unsigned HELPER_PAWN_TABLE_BYTES = 1u << 20;
 struct SearchThreads::Helper {
     Board board{};
     Evaluator evaluator{board, HELPER_PAWN_TABLE_BYTES};
+    NnueEvaluator nnue{board, nnueNetInForce()}; // the net's accumulators, made with the thread
     Searcher searcher{&board, &evaluator, nullptr, nullptr, false}; // no tablebases, no book, no table
     int index = 0;
     int tableGeneration = 0;
@@ -104,6 +107,15 @@ std::uint64_t SearchThreads::stop() {
     return total;
 }
 
+void SearchThreads::resetNnue() {
+    for (auto& h : helpers)
+        h->nnue.reset();
+}
+
+NnueEvaluator* SearchThreads::helperNnue(int index) {
+    return index >= 0 && index < int(helpers.size()) ? &helpers[std::size_t(index)]->nnue : nullptr;
+}
+
 std::uint64_t SearchThreads::runningNodes() const {
     std::uint64_t total = 0;
     for (auto& h : helpers)
@@ -128,6 +140,7 @@ void SearchThreads::run(Helper& h, std::uint64_t seen) {
             limit = depthLimit;
         }
         h.evaluator.initMaterial();
+        h.nnue.reset();
         SearchLimits limits;
         limits.depth = limit;
         s.prepare(limits); // clears the abort flag: a stop that came first is carried out below

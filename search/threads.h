@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+class NnueEvaluator;
 class Searcher;
 
 constexpr int MAX_SEARCH_THREADS = 256;
@@ -39,6 +40,10 @@ class SearchThreads {
     std::uint64_t runningNodes() const;
     // True when no helper is searching.
     bool idle();
+    // The net's evaluator of helper index (0 to threads() - 2), bound to its board; null for any
+    // other index. resetNnue refits them all to the net in force (never while a search runs).
+    NnueEvaluator* helperNnue(int index);
+    void resetNnue();
 
   private:
     std::vector<std::unique_ptr<Helper>> helpers;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/nnueactive.h"
 #include "frontend/console_process.h"
 #include "frontend/options.h"
 
@@ -126,14 +127,15 @@ TEST(Startup, SizesAndPathsReachTheTables) {
 TEST(Startup, HelpAndVersionPrintOnlyTheirAnswer) {
     std::ostringstream usage;
     printUsage(usage);
+    const std::string version = "Morvakin 0.02\nNet: " + nnueNetInForce().description() + "\n";
     const struct {
         std::vector<std::string> args;
         std::string out;
     } cases[] = {
-        {{"--version"}, "Morvakin 0.02\n"},
+        {{"--version"}, version},
         {{"--help"}, usage.str()},
         {{"-d", "--ttsize=1", "--help"}, usage.str()},
-        {{"--nonsense", "--version", "--help"}, "Morvakin 0.02\n"},
+        {{"--nonsense", "--version", "--help"}, version},
     };
     for (const auto& c : cases) {
         // Input that would make any front end answer: nothing of it may show.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/nnueactive.h"
 #include "eval/weightfile.h"
 #include "eval/weightlist.h"
 #include "eval/weights.h"
@@ -43,12 +44,16 @@ TEST_F(WeightOptionsTest, NormalListEndsWithWeightsFileAndTheTuningListAddsEvery
                                             "Threads",        "MultiPV",
                                             "UCI_Chess960",   "UCI_LimitStrength",
                                             "UCI_Elo",        "WeightsFile",
-                                            "Profile"};
+                                            "Profile",        "EvalFile",
+                                            "Use NNUE"};
     ASSERT_EQ(normal.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(normal[i].rfind("option name " + names[i] + " type ", 0), 0u) << normal[i];
-    EXPECT_EQ(normal[normal.size() - 2], "option name WeightsFile type string default <empty>");
-    EXPECT_EQ(normal.back(), "option name Profile type combo default design var design var strong");
+    EXPECT_EQ(normal[normal.size() - 4], "option name WeightsFile type string default <empty>");
+    EXPECT_EQ(normal[normal.size() - 3],
+              "option name Profile type combo default design var design var strong");
+    EXPECT_EQ(normal[normal.size() - 2], "option name EvalFile type string default " + embeddedNnueName());
+    EXPECT_EQ(normal.back(), "option name Use NNUE type check default false");
 
     const std::vector<std::string> tuning = uciOptionLines(true);
     ASSERT_GE(tuning.size(), normal.size());

@@ -48,7 +48,9 @@ want="$(tr ' ' '\n' <<<"$expected" | sed "s|^|$top/|" | sort | tr '\n' ' ')"
 cmp -s "$work/$top/$( [ "$preset" = windows-x64 ] && echo README.md || echo share/doc/morvakin/README.md)" \
     "$source_dir/README.md" || fail "the README differs from the repository's"
 out="$(cd "$work" && WINEDEBUG=-all "${run[@]}" --version </dev/null 2>/dev/null | tr -d '\r')"
-[ "$out" = "Morvakin $version" ] || fail "--version printed '$out'"
+# The name and version, then the net compiled in: the program plays with it and no file beside it.
+[ "$(head -n 1 <<<"$out")" = "Morvakin $version" ] && grep -qx 'Net: .* ([0-9]* hidden, S*CReLU)' <<<"$out" ||
+    fail "--version printed '$out'"
 # The packed weights are the repository's, and the packed program loads them.
 cmp -s "$work/$top/$weights" "$source_dir/eval/tuned.weights" || fail "the packed weights differ from eval/tuned.weights"
 out="$(cd "$work/$top" && WINEDEBUG=-all "${run[@]}" "--weights=$weights" weights </dev/null 2>&1 | tr -d '\r')" ||

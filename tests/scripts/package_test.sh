@@ -64,7 +64,9 @@ out="$(cd "$work" && /usr/bin/morvakin --weights=/usr/share/morvakin/strong.prof
 [ "$out" = "$(cd "$work" && /usr/bin/morvakin --profile=strong weights 2>&1)" ] ||
     fail "the installed profile and --profile=strong differ"
 out="$(cd "$work" && /usr/bin/morvakin --version)" || fail "--version exits with an error"
-[ "$out" = "Morvakin $version" ] || fail "--version printed '$out'"
+# The name and version, then the net compiled in: the program plays with it and no file beside it.
+[ "$(head -n 1 <<<"$out")" = "Morvakin $version" ] && grep -qx 'Net: .* ([0-9]* hidden, S*CReLU)' <<<"$out" ||
+    fail "--version printed '$out'"
 out="$(cd "$work" && printf 'xboard\nprotover 2\nping 42\nquit\n' | timeout 60 /usr/bin/morvakin)" ||
     fail "the xboard session ended with an error"
 grep -qx 'pong 42' <<<"$out" || fail "no pong to the ping: $out"
