@@ -37,7 +37,7 @@ FENS = [
     "rnbqkbnr/pppp1ppp/8/8/3Pp3/8/PPP1PPPP/RNBQKBNR b Kq d3 0 3",
     "8/2k5/8/8/8/8/5K2/7Q b - - 37 90",
     "4k3/8/8/8/8/8/8/4K2R w K - 0 1",
-    "1Q2k3/8/8/8/8/8/8/QQ2K2q b - - 12 200",
+    "1Q2k3/8/8/8/8/8/7q/QQ2K3 b - - 12 200",
     "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 3 9",
     "8/8/8/3k4/8/8/2K5/8 w - - 0 70",
 ]
@@ -198,7 +198,7 @@ class ReferenceTest(unittest.TestCase):
             fw[64 * 5 + 4, 0], fw[384 + 64 * 5 + 60, 0] = -500, -500  # both kings, either view
             ow = np.zeros(2 * hidden, np.int16)
             ow[0] = weight
-            net = netfile.Net("t", activation, fw, fb, ow, bias)
+            net = netfile.Net("t", activation, fw, fb, ow, bias, qb=64)
             got = reference.evaluate(net, batch_of(["4k3/8/8/8/8/8/8/4K3 w - - 0 1"]).features)
             self.assertEqual(int(got[0]), out, (activation, value, weight, bias))
 
@@ -208,13 +208,13 @@ class ReferenceTest(unittest.TestCase):
         torch.manual_seed(3)
         batch = batch_of(FENS + [mirrored(f) for f in FENS])
         for activation in ("crelu", "screlu"):
-            model = nets.PerspectiveNet(32, activation)
+            model = nets.PerspectiveNet(32, activation, qb=64)  # qa and qb apart
             with torch.no_grad():
                 model.ft.weight.copy_(torch.round(model.ft.weight * 255) / 255)
                 model.ft_bias.copy_(torch.round(model.ft_bias * 255) / 255)
                 model.out.weight.uniform_(-1.5, 1.5)
-                model.out.weight.copy_(torch.round(model.out.weight * 64) / 64)
-                model.out.bias.fill_(-1000 / (255 * 64))
+                model.out.weight.copy_(torch.round(model.out.weight * model.qb) / model.qb)
+                model.out.bias.fill_(-1000 / (255 * model.qb))
             net = export.quantise(model, "grid")
             diff = reference.evaluate(net, batch.features) - model.centipawns(batch.features)
             self.assertLess(np.abs(diff).max(), 1.01, activation)
@@ -361,8 +361,8 @@ class TrainingTest(unittest.TestCase):
             self.assertEqual(len(problems), len(FENS), "a wrong value is caught")
             # Weights no trainer would give: the accumulators wrap around, the same way in both.
             rng = np.random.default_rng(10)
-            for activation in ("crelu", "screlu"):
-                wild = random_net(64, activation, rng)
+            for activation, qb in (("crelu", 64), ("screlu", 255)):
+                wild = random_net(64, activation, rng, qb)
                 wild.name = "wrapping-" + activation
                 wild.feature_weights[:] = rng.integers(-32768, 32768, (768, 64))
                 wild.output_weights[:] = rng.integers(-32768, 32768, 128)

@@ -65,4 +65,6 @@ def compare(program, net, net_path, fens, expected):
     for fen, want, have in zip(fens, expected, got.values):
         if int(want) != have:
             problems.append("%s: engine %d, reference %d" % (fen, have, int(want)))
+    if problems:
+        problems += got.messages  # a position the engine refused says so there
     return problems

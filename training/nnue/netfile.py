@@ -7,7 +7,9 @@ import numpy as np
 MAGIC = b"MVKN"
 VERSION = 1
 INPUTS = 768
-QA, QB, SCALE = 255, 64, 400
+# qb 255 rather than 64: the output weights' rounding makes most of the gap between the float model
+# and its net, and trained output weights stay far inside 127 / 255.
+QA, QB, SCALE = 255, 255, 400
 ACTIVATIONS = {"crelu": 1, "screlu": 2}
 HEADER = struct.Struct("<4s9I32s")
 assert HEADER.size == 72
