@@ -4,6 +4,8 @@ integer reference's arithmetic, the net file, the clipping, a tiny training run 
 its export against the engine's own `eval`, bit for bit.
 Usage: nnue_test.py PROGRAM"""
 
+import contextlib
+import io
 import os
 import struct
 import sys
@@ -17,6 +19,7 @@ import torch
 TRAINER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "training", "nnue")
 sys.path.insert(0, TRAINER)
 import checks  # noqa: E402
+import recipe  # noqa: E402
 import dataset  # noqa: E402
 import engine_check  # noqa: E402
 import export  # noqa: E402
@@ -67,12 +70,40 @@ def random_net(hidden, activation, rng, qb=netfile.QB):
                        int(rng.integers(-20000, 20000)), qb=qb)
 
 
+def attacked(board, square, by):
+    """Whether colour BY attacks SQUARE on BOARD (64 piece codes, -1 empty)."""
+    rank, file = divmod(square, 8)
+
+    def piece_at(r, f):
+        return board[r * 8 + f] if 0 <= r < 8 and 0 <= f < 8 else None
+
+    pawn_rank = rank - 1 if by == 0 else rank + 1
+    if any(piece_at(pawn_rank, file + df) == 6 * by for df in (-1, 1)):
+        return True
+    steps = {1: [(1, 2), (2, 1), (-1, 2), (-2, 1), (1, -2), (2, -1), (-1, -2), (-2, -1)],
+             5: [(dr, df) for dr in (-1, 0, 1) for df in (-1, 0, 1) if dr or df]}
+    for kind, deltas in steps.items():
+        if any(piece_at(rank + dr, file + df) == 6 * by + kind for dr, df in deltas):
+            return True
+    for kinds, deltas in (((2, 4), [(1, 1), (1, -1), (-1, 1), (-1, -1)]),
+                          ((3, 4), [(1, 0), (-1, 0), (0, 1), (0, -1)])):
+        for dr, df in deltas:
+            r, f = rank + dr, file + df
+            while (piece := piece_at(r, f)) == -1:
+                r, f = r + dr, f + df
+            if piece is not None and piece in [6 * by + k for k in kinds]:
+                return True
+    return False
+
+
 def synthetic_records(count, rng):
-    """Random boards (a king each and up to 14 more pieces a side, no pawns on the end ranks)
-    scored by material from the side to move's point of view, the result its sign."""
+    """Random legal boards (a king each and up to 14 more pieces a side, no pawns on the end
+    ranks, the side not to move not in check) scored by material from the side to move's point
+    of view, the result its sign."""
     values = np.array([100, 300, 300, 500, 900, 0])
     out = np.zeros(count, dtype=records.RECORD)
-    for i in range(count):
+    i = 0
+    while i < count:
         board = [-1] * 64
         squares = rng.permutation(64)
         board[squares[0]], board[squares[1]] = 5, 11
@@ -84,11 +115,14 @@ def synthetic_records(count, rng):
             board[square] = piece
             material += values[piece % 6] * (1 if piece < 6 else -1)
         side = int(rng.integers(0, 2))
+        if attacked(board, board.index(5 if side == 1 else 11), side):
+            continue
         score = material if side == 0 else -material
         occupancy, pieces = records.pack_board(board)
         out[i]["occupancy"], out[i]["pieces"] = occupancy, np.frombuffer(pieces, np.uint8)
         out[i]["score"], out[i]["result"] = np.clip(score, -3000, 3000), np.sign(score)
         out[i]["sideToMove"], out[i]["epSquare"] = side, records.NO_SQUARE
+        i += 1
     return out
 
 
@@ -143,6 +177,9 @@ class SplitTest(unittest.TestCase):
     def test_duplicates_go_and_the_held_out_part_is_apart(self):
         rng = np.random.default_rng(2)
         base = synthetic_records(3000, rng)
+        boards = base.view(np.uint8).reshape(-1, 32)[:, :24]
+        _, first = np.unique(boards, axis=0, return_index=True)
+        base = base[np.sort(first)]  # a few random boards come out the same
         again = base[rng.choice(len(base), 1000, replace=False)].copy()
         again["halfmoveClock"], again["score"] = 9, 1  # the same position, other clocks and score
         flipped = base[:500].copy()
@@ -155,8 +192,9 @@ class SplitTest(unittest.TestCase):
                 recs.tofile(path)
                 data = records.Records([path])
                 split = dataset.split(data, heldout_permille=100)
-                self.assertEqual((split.total, split.duplicates, split.unsound), (4500, 1000, 0))
-                self.assertEqual(len(split.train) + len(split.heldout), 3500)
+                self.assertEqual((split.total, split.duplicates, split.unsound),
+                                 (len(base) + 1500, 1000, 0))
+                self.assertEqual(len(split.train) + len(split.heldout), len(base) + 500)
                 self.assertTrue(250 < len(split.heldout) < 450, len(split.heldout))
                 kept = data.take(np.concatenate([split.train, split.heldout]))
                 self.assertFalse(np.any(kept["halfmoveClock"] == 9), "the first copy stays")
@@ -368,6 +406,32 @@ class TrainingTest(unittest.TestCase):
                 wild.output_weights[:] = rng.integers(-32768, 32768, 128)
                 netfile.write(path, wild)
                 self.assertEqual(checks.engine_agreement(PROGRAM, wild, path, batch), [])
+
+
+class RecipeTest(unittest.TestCase):
+    def test_the_whole_recipe_writes_a_checked_net_and_its_recipe(self):
+        with tempfile.TemporaryDirectory() as d:
+            os.mkdir(os.path.join(d, "data"))
+            synthetic_records(3000, np.random.default_rng(11)).tofile(d + "/data/chunk-0000.bin")
+            with open(os.path.join(d, "data", "recipe.txt"), "w") as f:
+                f.write("commit abc1234\nchunk-games 10\n")
+            printed = io.StringIO()
+            with contextlib.redirect_stdout(printed):
+                status = recipe.main(["--data", d + "/data", "--out", d + "/net", "--hidden", "32",
+                                      "--epochs", "2", "--batch", "512", "--threads", "2",
+                                      "--engine", PROGRAM, "--check-positions", "40",
+                                      "--name", "recipe-test"])
+            self.assertEqual(status, 0, printed.getvalue())
+            self.assertEqual(netfile.read(d + "/net/recipe-test.nnue").hidden, 32)
+            with open(d + "/net/recipe-test.recipe") as f:
+                fields = dict(line.rstrip("\n").split(": ", 1) for line in f)
+            self.assertEqual(fields["data commit"], "abc1234")
+            self.assertEqual(fields["seed"], "1")
+            self.assertTrue(fields["positions"].startswith("3000 records"), fields["positions"])
+            self.assertIn("(768 -> 32) x 2 -> 1, screlu", fields["architecture"])
+            self.assertIn("float model against the quantised net", printed.getvalue())
+            if engine_check.supports_eval(PROGRAM):
+                self.assertEqual(fields["engine check"], "equal bit for bit on 40 held-out positions")
 
 
 class EngineCheckTest(unittest.TestCase):

@@ -72,6 +72,16 @@ def data_commit(files):
     return "unknown"
 
 
+def describe_files(files):
+    """The data files, folder by folder: 'DIR: N files (FIRST to LAST)'."""
+    folders = {}
+    for f in files:
+        folders.setdefault(os.path.dirname(os.path.abspath(f)), []).append(os.path.basename(f))
+    return "; ".join("%s: %s" % (d, names[0] if len(names) == 1 else "%d files (%s to %s)"
+                                 % (len(names), names[0], names[-1]))
+                     for d, names in folders.items())
+
+
 def source_commit():
     done = subprocess.run(["git", "-C", SOURCE, "rev-parse", "--short", "HEAD"],
                           capture_output=True, text=True)
@@ -88,7 +98,7 @@ def write_recipe(path, args, data, history, gap, engine_result):
         ("architecture", "(768 -> %d) x 2 -> 1, %s, qa %d, qb %d, scale %d"
          % (args.hidden, args.activation, netfile.QA, args.qb, netfile.SCALE)),
         ("seed", args.seed),
-        ("data", " ".join(data.files)),
+        ("data", describe_files(data.files)),
         ("data commit", data_commit(data.files)),
         ("trainer commit", source_commit()),
         ("positions", "%d records, %d distinct training, %d held-out, %d duplicates, %d unsound"
