@@ -14,7 +14,9 @@ import textwrap
 import unittest
 
 import numpy as np
-import torch
+
+os.environ.setdefault("OMP_WAIT_POLICY", "PASSIVE")  # as the trainer does
+import torch  # noqa: E402
 
 TRAINER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "training", "nnue")
 sys.path.insert(0, TRAINER)

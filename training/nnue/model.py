@@ -6,7 +6,10 @@ is qa in the engine's integers and an output of 1 is `scale` centipawns, so the 
 computes the same function up to rounding.
 """
 
-import torch
+import os
+
+os.environ.setdefault("OMP_WAIT_POLICY", "PASSIVE")  # as in train.py: set before torch loads
+import torch  # noqa: E402
 
 import features
 import netfile

@@ -19,7 +19,11 @@ import threading
 import time
 
 import numpy as np
-import torch
+
+# Torch's threads sleep while they wait instead of spinning: on a machine shared with other work
+# the spinning threads took the cores from the ones with work to do.
+os.environ.setdefault("OMP_WAIT_POLICY", "PASSIVE")
+import torch  # noqa: E402
 
 import dataset
 import model as nets
