@@ -335,6 +335,24 @@ def tiny_options(folder, data_path, *flags, **changes):
     return train.options(argv)
 
 
+class ModelTest(unittest.TestCase):
+    def test_the_first_layers_gradient_is_embedding_bags(self):
+        batch = dataset.Batch(synthetic_records(300, np.random.default_rng(12)))
+        feats = batch.features
+        weight = torch.randn(768, 16, requires_grad=True)
+        upstream = torch.randn(len(batch), 16)
+        for indices, pairs in ((feats.us, feats.us_by_feature), (feats.them, feats.them_by_feature)):
+            ours = nets.feature_sums(weight, indices, feats.offsets, pairs)
+            (ours * upstream).sum().backward()
+            got, weight.grad = weight.grad, None
+            theirs = torch.nn.functional.embedding_bag(
+                torch.from_numpy(indices), weight, torch.from_numpy(feats.offsets[:-1]), mode="sum")
+            (theirs * upstream).sum().backward()
+            self.assertTrue(torch.allclose(ours, theirs))
+            self.assertTrue(torch.allclose(got, weight.grad, atol=1e-5))
+            weight.grad = None
+
+
 class TrainingTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

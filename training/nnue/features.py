@@ -13,10 +13,19 @@ INPUTS = 768
 
 class Features:
     """Feature lists of a batch: the active features of position i are us[offsets[i]:offsets[i+1]]
-    for the side to move and them[...] for the other side (the same count for both)."""
+    for the side to move and them[...] for the other side (the same count for both). The same
+    pairs ordered by feature, [2, count] of (feature, position), are us_by_feature and
+    them_by_feature: the first layer's gradient is summed that way."""
 
-    def __init__(self, us, them, offsets):
+    def __init__(self, us, them, offsets, rows):
         self.us, self.them, self.offsets = us, them, offsets
+        self.us_by_feature = by_feature(us, rows)
+        self.them_by_feature = by_feature(them, rows)
+
+
+def by_feature(indices, rows):
+    order = np.argsort(indices.astype(np.int16), kind="stable")  # a radix sort on 16 bits
+    return np.stack([indices[order], rows[order]])
 
 
 def of_boards(boards, side_to_move):
@@ -31,4 +40,4 @@ def of_boards(boards, side_to_move):
     them = np.where(black_to_move, white, black)
     counts = np.bincount(rows, minlength=len(boards))
     offsets = np.concatenate([[0], np.cumsum(counts)]).astype(np.int64)
-    return Features(us, them, offsets)
+    return Features(us, them, offsets, rows)

@@ -15,6 +15,33 @@ import features
 import netfile
 
 
+class FeatureSum(torch.autograd.Function):
+    """Per position, the sum of the weights of its features (EmbeddingBag's sum); the gradient
+    of the weights is a sparse product of the pairs ordered by feature, which torch computes
+    faster on the processor than EmbeddingBag's own backward."""
+
+    @staticmethod
+    def forward(ctx, weight, indices, offsets, by_feature):
+        ctx.save_for_backward(by_feature)
+        return torch.nn.functional.embedding_bag(indices, weight, offsets, mode="sum")
+
+    @staticmethod
+    def backward(ctx, grad):
+        (by_feature,) = ctx.saved_tensors
+        return torch.sparse.mm(by_feature, grad), None, None, None
+
+
+def feature_sums(weight, indices, offsets, by_feature):
+    """FeatureSum of numpy feature lists (by_feature: [2, count] sorted pairs (feature, position),
+    each pair once, so already in torch's coalesced order)."""
+    positions = len(offsets) - 1
+    pairs = torch.sparse_coo_tensor(torch.from_numpy(by_feature),
+                                    torch.ones(by_feature.shape[1]),
+                                    (features.INPUTS, positions))._coalesced_(True)
+    return FeatureSum.apply(weight, torch.from_numpy(indices),
+                            torch.from_numpy(offsets[:-1]), pairs)
+
+
 def feature_limit(qa=netfile.QA):
     """The largest feature weight or bias (in float units) for which the bias and 32 active
     features, each rounded to qa steps, cannot leave the i16 range."""
@@ -48,9 +75,9 @@ class PerspectiveNet(torch.nn.Module):
 
     def forward(self, feats):
         """The output in units of `scale` centipawns, side to move's point of view."""
-        offsets = torch.from_numpy(feats.offsets[:-1])
-        us = self.ft(torch.from_numpy(feats.us), offsets) + self.ft_bias
-        them = self.ft(torch.from_numpy(feats.them), offsets) + self.ft_bias
+        weight = self.ft.weight
+        us = feature_sums(weight, feats.us, feats.offsets, feats.us_by_feature) + self.ft_bias
+        them = feature_sums(weight, feats.them, feats.offsets, feats.them_by_feature) + self.ft_bias
         hidden = torch.cat([self.activate(us), self.activate(them)], dim=1)
         return self.out(hidden).squeeze(1)
 
