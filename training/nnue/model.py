@@ -49,7 +49,8 @@ def feature_limit(qa=netfile.QA):
 
 
 def output_limit(qb=netfile.QB):
-    """Output weights stay within 127 / qb, so that the engine may hold them in 8 bits."""
+    """Output weights stay within 127 / qb: then clamp(x, 0, qa) * w fits 16 bits, the engine's
+    fastest SCReLU path."""
     return 127 / qb
 
 
