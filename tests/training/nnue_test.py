@@ -216,6 +216,8 @@ class ReferenceTest(unittest.TestCase):
             ours = reference.evaluate(net, batch_of(FENS).features)
             theirs = reference.evaluate(net, batch_of([mirrored(f) for f in FENS]).features)
             self.assertEqual(list(ours), list(theirs), activation)
+            in_parts = reference.evaluate(net, batch_of(FENS).features, chunk=4)
+            self.assertEqual(list(ours), list(in_parts), "positions taken a few at a time")
             self.assertGreater(len(set(ours.tolist())), 3, "the outputs differ between positions")
 
     def test_divisions_truncate_toward_zero(self):
@@ -256,6 +258,9 @@ class ReferenceTest(unittest.TestCase):
                 model.out.weight.copy_(torch.round(model.out.weight * model.qb) / model.qb)
                 model.out.bias.fill_(-1000 / (255 * model.qb))
             net = export.quantise(model, "grid")
+            with torch.no_grad():
+                whole = model(batch.features)
+            self.assertTrue(torch.allclose(whole, model.outputs(batch.features, chunk=5)))
             diff = reference.evaluate(net, batch.features) - model.centipawns(batch.features)
             self.assertLess(np.abs(diff).max(), 1.01, activation)
             self.assertGreater(np.abs(model.centipawns(batch.features)).max(), 50)

@@ -22,6 +22,20 @@ class Features:
         self.us_by_feature = by_feature(us, rows)
         self.them_by_feature = by_feature(them, rows)
 
+    def __len__(self):
+        return len(self.offsets) - 1
+
+    def part(self, first, end):
+        """The features of positions first to end - 1."""
+        lo, hi = self.offsets[first], self.offsets[end]
+        offsets = self.offsets[first:end + 1] - lo
+        rows = np.repeat(np.arange(end - first), np.diff(offsets))
+        return Features(self.us[lo:hi], self.them[lo:hi], offsets, rows)
+
+    def parts(self, size):
+        """The features SIZE positions at a time."""
+        return [self.part(i, min(i + size, len(self))) for i in range(0, len(self), size)]
+
 
 def by_feature(indices, rows):
     order = np.argsort(indices.astype(np.int16), kind="stable")  # a radix sort on 16 bits

@@ -92,6 +92,11 @@ class PerspectiveNet(torch.nn.Module):
         bias_limit = (2 ** 31 - 1) / (netfile.QA * self.qb)
         self.out.bias.clamp_(-bias_limit, bias_limit)
 
-    def centipawns(self, feats):
+    def outputs(self, feats, chunk=16384):
+        """forward() without gradients, CHUNK positions at a time (held-out sets are large)."""
         with torch.no_grad():
-            return self.forward(feats).numpy() * netfile.SCALE
+            parts = [self.forward(part) for part in feats.parts(chunk)]
+        return torch.cat(parts) if parts else torch.zeros(0)
+
+    def centipawns(self, feats):
+        return self.outputs(feats).numpy() * netfile.SCALE

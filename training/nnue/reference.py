@@ -27,18 +27,13 @@ def accumulators(net, offsets, indices, strict):
 def evaluate(net, feats, strict=False, chunk=1024):
     """The net's output for each position of FEATS: centipawns, side to move's point of view.
     STRICT: OverflowError when an accumulator leaves the i16 range (a trained net's never do)."""
-    count = len(feats.offsets) - 1
-    parts = [evaluate_part(net, feats, i, min(i + chunk, count), strict)
-             for i in range(0, count, chunk)]
+    parts = [evaluate_part(net, part, strict) for part in feats.parts(chunk)]
     return np.concatenate(parts) if parts else np.zeros(0, np.int64)
 
 
-def evaluate_part(net, feats, first, end, strict):
-    offsets = feats.offsets[first:end + 1]
-    base = offsets[0]
-    us, them = feats.us[base:offsets[-1]], feats.them[base:offsets[-1]]
-    u = np.clip(accumulators(net, offsets - base, us, strict), 0, net.qa)
-    v = np.clip(accumulators(net, offsets - base, them, strict), 0, net.qa)
+def evaluate_part(net, feats, strict):
+    u = np.clip(accumulators(net, feats.offsets, feats.us, strict), 0, net.qa)
+    v = np.clip(accumulators(net, feats.offsets, feats.them, strict), 0, net.qa)
     w = net.output_weights.astype(np.int64)
     n = net.hidden
     if net.activation == "screlu":

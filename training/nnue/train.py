@@ -142,8 +142,7 @@ class Data:
 def evaluate_loss(model, batch, args):
     if not len(batch):
         return float("nan")
-    with torch.no_grad():
-        return float(loss_of(model(batch.features), batch, args))
+    return float(loss_of(model.outputs(batch.features), batch, args))
 
 
 def save(path, state):
