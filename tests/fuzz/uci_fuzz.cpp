@@ -1,9 +1,9 @@
 // The UCI driver's command stream. Searches are kept small and few: a search goes two plies deep and
 // a thousand nodes far at most, its clock times are raised beyond what that takes, an input starts
 // four searches at most, and go perft goes two plies deep at most. Table sizes, the thread count and
-// MultiPV are held at their least or low; the paths of BookFile, GaviotaTbPath and WeightsFile lead
-// into a folder that does not exist, except the WeightsFile "valid.weights", a copy of the built-in
-// set.
+// MultiPV are held at their least or low; the paths of BookFile, GaviotaTbPath, WeightsFile,
+// EvalFile and export_net lead into a folder that does not exist, except the WeightsFile
+// "valid.weights", a copy of the built-in set (and EvalFile's compiled-in net's name, which is no path).
 //
 // The lines reach the driver one at a time, each once the search the line before started has
 // answered, so that an input runs the same way every time; only a search that holds its answer
@@ -24,6 +24,7 @@
 
 #include "core/perft.h"
 #include "eval/evaluator.h"
+#include "eval/nnueactive.h"
 #include "eval/weightfile.h"
 #include "eval/weights.h"
 #include "frontend/numbers.h"
@@ -57,7 +58,9 @@ constexpr std::size_t MAX_LINE_LENGTH = 1 << 16;
 constexpr const char* PREAMBLE = "setoption name UCI_Chess960 value false\n"
                                  "setoption name OwnBook value true\n"
                                  "setoption name Ponder value false\n"
-                                 "setoption name MultiPV value 1\n";
+                                 "setoption name MultiPV value 1\n"
+                                 "setoption name Use NNUE value false\n"
+                                 "setoption name EvalFile value <empty>\n";
 
 std::string validWeightsPath;
 
@@ -137,9 +140,11 @@ std::string boundedOption(const std::string& line, const std::vector<Span>& word
         if (name == c.name && wholeNumber(value, number) && number > c.cap && number <= c.max)
             return head + std::to_string(c.cap);
     }
-    if (name != "bookfile" && name != "gaviotatbpath" && name != "weightsfile") return line;
+    if (name != "bookfile" && name != "gaviotatbpath" && name != "weightsfile" && name != "evalfile")
+        return line;
     if (value.empty() || value == "<empty>") return line;
     if (name == "weightsfile" && value == VALID_WEIGHTS) return head + validWeightsPath;
+    if (name == "evalfile" && value == embeddedNnueName()) return line;
     std::string path = MISSING_FOLDER;
     for (char c : value) {
         path += c;
@@ -191,6 +196,9 @@ std::string boundedLine(const std::string& line, int& searches) {
         return boundedSearch(line, words);
     }
     if (command == "setoption") return boundedOption(line, words);
+    // The net is written into a folder that does not exist: the refusal, never a file.
+    if (command == "export_net" && words.size() > 1)
+        return line.substr(0, words[1].begin) + MISSING_FOLDER + line.substr(words[1].begin);
     return line;
 }
 

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <new>
 
+#include "eval/nnueactive.h"
+#include "eval/nnueevaluator.h"
 #include "search/search_test_fixture.h"
+#include "support/legal_moves.h"
 
 // The replacements below pair malloc with free on purpose.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -25,7 +28,9 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size ? size : 1);
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return ::operator new(size, tag);
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
@@ -55,6 +60,29 @@ TEST(NoAllocation, SearchesAllocateNothing) {
         EXPECT_EQ(allocations.load(), 0) << fen;
         EXPECT_TRUE(s.rootHasMove());
     }
+    // The net's evaluator, made before, allocates nothing move by move: moves, null moves, take-backs,
+    // evaluations and a reset.
+    static Board b;
+    ASSERT_TRUE(b.setFen(fens[0]));
+    NnueEvaluator nnue(b, nnueNetInForce());
+    const std::vector<Move> moves = legalMoves(b);
+    counting = true;
+    allocations = 0;
+    nnue.reset();
+    for (Move m : moves) {
+        b.move(m);
+        nnue.moveMade(m);
+        nnue.evaluate();
+        b.makeNullMove();
+        nnue.nullMoveMade();
+        nnue.evaluate();
+        nnue.nullMoveUndone();
+        b.undoNullMove();
+        nnue.undoMove(m);
+        b.undoMove(m);
+    }
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0) << "the net's evaluator";
     // The counter itself works.
     counting = true;
     allocations = 0;
