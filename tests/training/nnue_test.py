@@ -430,7 +430,9 @@ class TrainingTest(unittest.TestCase):
                 wild.feature_weights[:] = rng.integers(-32768, 32768, (768, 64))
                 wild.output_weights[:] = rng.integers(-32768, 32768, 128)
                 netfile.write(path, wild)
-                self.assertEqual(checks.engine_agreement(PROGRAM, wild, path, batch), [])
+                for simd in engine_check.simd_paths():
+                    self.assertEqual(checks.engine_agreement(
+                        [PROGRAM, "--nnue-simd=" + simd], wild, path, batch), [], simd)
 
 
 class RecipeTest(unittest.TestCase):
@@ -456,7 +458,9 @@ class RecipeTest(unittest.TestCase):
             self.assertIn("(768 -> 32) x 2 -> 1, screlu", fields["architecture"])
             self.assertIn("float model against the quantised net", printed.getvalue())
             if engine_check.supports_eval(PROGRAM):
-                self.assertEqual(fields["engine check"], "equal bit for bit on 40 held-out positions")
+                self.assertEqual(fields["engine check"],
+                                 "equal bit for bit on 40 held-out positions, paths "
+                                 + ", ".join(engine_check.simd_paths()))
 
 
 class EngineCheckTest(unittest.TestCase):

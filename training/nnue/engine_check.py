@@ -8,6 +8,7 @@
       Hand-made evaluation: <int> (White's point of view, centipawns)
 """
 
+import platform
 import re
 import subprocess
 
@@ -23,12 +24,30 @@ class EngineEval:
         self.nets, self.values, self.messages = [], [], []
 
 
+def simd_paths():
+    """The net's code paths the engine can be forced to here (`--nnue-simd`): plain, SSE2 on an
+    x86 processor, AVX2 where /proc/cpuinfo lists it."""
+    if platform.machine().lower() not in ("x86_64", "amd64", "i386", "i686"):
+        return ["plain"]
+    try:
+        with open("/proc/cpuinfo") as f:
+            flags = f.read().split()
+    except OSError:
+        flags = []
+    return ["plain", "sse2"] + (["avx2"] if "avx2" in flags else [])
+
+
+def command_of(program):
+    """PROGRAM as a command: a path, or a list of the path and its arguments."""
+    return list(program) if isinstance(program, (list, tuple)) else [program]
+
+
 def run(program, net_path, fens, timeout=600):
     lines = ["uci", "setoption name EvalFile value " + net_path, "isready"]
     for fen in fens:
         lines += ["position fen " + fen, "eval"]
     lines += ["isready", "quit"]
-    done = subprocess.run([program], input="\n".join(lines) + "\n", capture_output=True,
+    done = subprocess.run(command_of(program), input="\n".join(lines) + "\n", capture_output=True,
                           text=True, timeout=timeout)
     out = EngineEval()
     for line in done.stdout.splitlines():
@@ -45,7 +64,7 @@ def run(program, net_path, fens, timeout=600):
 
 def supports_eval(program):
     """Whether PROGRAM has the `eval` command that prints the net's output."""
-    done = subprocess.run([program], input="uci\nposition startpos\neval\nquit\n",
+    done = subprocess.run(command_of(program), input="uci\nposition startpos\neval\nquit\n",
                           capture_output=True, text=True, timeout=60)
     return any(NNUE_LINE.match(line) for line in done.stdout.splitlines())
 

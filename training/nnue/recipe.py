@@ -145,15 +145,21 @@ def main(argv=None):
     elif not engine_check.supports_eval(args.engine):
         engine_result = "not run: the engine has no eval command"
     else:
-        problems = checks.engine_agreement(args.engine, net, os.path.abspath(net_path),
-                                           data.heldout, args.check_positions)
         count = min(args.check_positions, len(data.heldout))
-        if problems:
+        paths = engine_check.simd_paths()
+        failed = []
+        for path in paths:
+            problems = checks.engine_agreement([args.engine, "--nnue-simd=" + path], net,
+                                               os.path.abspath(net_path), data.heldout, count)
+            if problems:
+                failed.append(path)
+                print("\n".join(["%s: %s" % (path, p) for p in problems[:20]]))
+        if failed:
             status = 1
-            engine_result = "FAILED on %d of %d positions" % (len(problems), count)
-            print("\n".join(problems[:20]))
+            engine_result = "FAILED on path %s (%d positions)" % (", ".join(failed), count)
         else:
-            engine_result = "equal bit for bit on %d held-out positions" % count
+            engine_result = "equal bit for bit on %d held-out positions, paths %s" % (
+                count, ", ".join(paths))
     print("engine check: " + engine_result)
     recipe_path = os.path.join(args.out, args.name + ".recipe")
     write_recipe(recipe_path, args, data, history, gap, engine_result)
