@@ -7,6 +7,7 @@ Usage: nnue_test.py PROGRAM"""
 import contextlib
 import io
 import os
+import shutil
 import struct
 import sys
 import tempfile
@@ -385,14 +386,19 @@ class TrainingTest(unittest.TestCase):
 
     def test_a_resumed_run_ends_where_a_whole_one_does(self):
         with tempfile.TemporaryDirectory() as d:
-            whole, _, _ = train.train(tiny_options(d + "/whole", self.data, epochs=2,
+            os.mkdir(d + "/data")
+            shutil.copy(self.data, d + "/data/chunk-0000.bin")
+            whole, _, _ = train.train(tiny_options(d + "/whole", d + "/data", epochs=2,
                                                    threads=1), log=lambda *_: None)
-            train.train(tiny_options(d + "/part", self.data, epochs=1, threads=1),
+            train.train(tiny_options(d + "/part", d + "/data", epochs=1, threads=1),
                         log=lambda *_: None)
-            resumed, _, history = train.train(
-                tiny_options(d + "/part", self.data, "--resume", epochs=2, threads=1),
+            # A chunk that comes while the run is stopped waits for the next run.
+            synthetic_records(500, np.random.default_rng(13)).tofile(d + "/data/chunk-0001.bin")
+            resumed, data, history = train.train(
+                tiny_options(d + "/part", d + "/data", "--resume", epochs=2, threads=1),
                 log=lambda *_: None)
             self.assertEqual([h["epoch"] for h in history], [1, 2])
+            self.assertEqual(data.files, [d + "/data/chunk-0000.bin"])
             for a, b in zip(whole.state_dict().values(), resumed.state_dict().values()):
                 self.assertTrue(torch.equal(a, b))
 

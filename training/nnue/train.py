@@ -122,8 +122,8 @@ class Data:
     """The records of a run and their split, with the held-out batch measured each epoch and a
     sample of the training part (for the export's bias correction)."""
 
-    def __init__(self, args):
-        files = records.data_files(args.data)
+    def __init__(self, args, files=None):
+        files = files or records.data_files(args.data)
         if not files:
             raise SystemExit("no record files in " + " ".join(args.data))
         self.files = files
@@ -162,7 +162,8 @@ def train(args, data=None, log=print):
         for key in ("hidden", "activation", "qb", "seed"):
             if saved[key] != getattr(args, key):
                 raise SystemExit("--resume: the checkpoint has %s %s" % (key, saved[key]))
-    data = data or Data(args)
+    # A resumed run goes on with the files it started with, though more have come since.
+    data = data or Data(args, state["files"] if state else None)
     torch.manual_seed(args.seed)
     model = nets.PerspectiveNet(args.hidden, args.activation, args.qb)
     optimizer = torch.optim.AdamW(model.parameters(), lr=args.lr, weight_decay=args.weight_decay)
@@ -203,7 +204,7 @@ def train(args, data=None, log=print):
         history.append(entry)
         save(checkpoint, {"epoch": epoch + 1, "model": model.state_dict(),
                           "optimizer": optimizer.state_dict(), "args": vars(args),
-                          "history": history})
+                          "history": history, "files": data.files})
         with open(os.path.join(args.out, "train.log"), "a") as f:
             f.write(json.dumps(entry) + "\n")
         log("epoch %3d  lr %.2e  train %.6f  held-out %.6f  %.0f positions/s"
