@@ -3,7 +3,8 @@
 # named on the command line (scripts/setup.sh [PACKAGE...]).
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev googletest libgaviotatb-dev gaviotatb xboard xvfb xauth fairymax polyglot
-          x11-utils imagemagick dpkg-dev file man-db python3 python3-numpy python3-matplotlib "$@")
+          x11-utils imagemagick dpkg-dev file man-db python3 python3-numpy python3-matplotlib
+          python3-torch "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
