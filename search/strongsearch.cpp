@@ -53,8 +53,9 @@ int Searcher::strongSearch(int alpha, int beta, int depth, Move* bestMove) {
         return hashScore;
     }
 
-    // 4. Tablebases: a win/draw/loss probe. Its wins score in their own band below the mates, so
-    // that the search goes on to find a mate, and a real mate found still ranks above them.
+    // 4. Tablebases: a win/draw/loss probe, which knows no distance to mate. Its wins score in their
+    // own band below the mates, so that the search goes on to its limits and a real mate found
+    // elsewhere still ranks above them.
     if (tablebase && h + 2 < d && popCount(~b.bitboards[EMPTY_SQUARES]) <= TABLEBASE_MAX_PIECES) {
         int tbScore;
         if (probeTablebaseInSearch(&tbScore)) {
@@ -72,7 +73,8 @@ int Searcher::strongSearch(int alpha, int beta, int depth, Move* bestMove) {
 
     // 6. The static evaluation, moved by the correction history, and whether it improves on the
     // side's two plies ago (taken as improving when that one is not known). A stored score that bounds
-    // the position on the far side of the evaluation is the sharper estimate (mate scores stay out).
+    // the position on the far side of the evaluation is the sharper estimate (mates and tablebase
+    // wins stay out).
     SearchStackEntry& node = stack.at(p);
     int staticEval = 0;
     int rawEval = 0;
