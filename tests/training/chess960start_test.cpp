@@ -12,6 +12,7 @@
 
 #include "core/board.h"
 #include "frontend/console_process.h"
+#include "readfile.h"
 #include "training/chess960start.h"
 #include "training/datagen.h"
 
@@ -62,10 +63,7 @@ TEST(Chess960Start, RecordsComeFromChess960Starts) {
                               "--random-plies=0", "--threads=2", "--data=" + dir + "/c.bin", "--progress=0"},
                              "", dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::ifstream in(dir + "/c.bin", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string data = bytes.str();
+    const std::string data = readFile(dir + "/c.bin");
     ASSERT_GT(data.size(), 0u);
     ASSERT_EQ(data.size() % 32, 0u);
     // The first record of a game without random plies has all 32 pieces; some game's back rank

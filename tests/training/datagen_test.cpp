@@ -12,6 +12,7 @@
 #include "core/movetext.h"
 #include "core/san.h"
 #include "frontend/console_process.h"
+#include "readfile.h"
 #include "training/datagen.h"
 #include "training/selfplay.h"
 
@@ -162,13 +163,6 @@ TEST(DatagenArgumentsTest, ReadsNamedValuesAndRefusesTheRest) {
 }
 
 #if MORVAKIN_PROCESS_TESTS
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(DatagenCommandTest, WritesTheSameFilesOnAnyThreadCountForTheFeatureListMode) {
     using namespace consoletest;

@@ -10,6 +10,7 @@
 
 #include "core/board.h"
 #include "frontend/console_process.h"
+#include "readfile.h"
 #include "search/searcher.h"
 #include "training/selfplay.h"
 #include "training/trainingrecord.h"
@@ -128,13 +129,6 @@ TEST(TrainingRecordTest, KeepsOnlyQuietSearchedPositionsWithTheSideToMovesView) 
 }
 
 #if MORVAKIN_PROCESS_TESTS
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(TrainingRecordTest, ARunSplitByGameNumbersWritesTheSameRecords) {
     using namespace consoletest;
