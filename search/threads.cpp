@@ -125,10 +125,6 @@ void SearchThreads::resetNnue() {
         h->nnue.reset();
 }
 
-NnueEvaluator* SearchThreads::helperNnue(int index) {
-    return index >= 0 && index < int(helpers.size()) ? &helpers[std::size_t(index)]->nnue : nullptr;
-}
-
 std::uint64_t SearchThreads::runningNodes() const {
     std::uint64_t total = 0;
     if (!active.load(std::memory_order_relaxed)) return 0; // the counts are of a search that has ended

@@ -12,7 +12,6 @@
 #include <mutex>
 #include <vector>
 
-class NnueEvaluator;
 class Searcher;
 
 constexpr int MAX_SEARCH_THREADS = 256;
@@ -41,9 +40,7 @@ class SearchThreads {
     std::uint64_t runningNodes() const;
     // True when no helper is searching.
     bool idle();
-    // The net's evaluator of helper index (0 to threads() - 2), bound to its board; null for any
-    // other index. resetNnue refits them all to the net in force (never while a search runs).
-    NnueEvaluator* helperNnue(int index);
+    // Refits every helper's net evaluator to the net in force (never while a search runs).
     void resetNnue();
 
   private:
