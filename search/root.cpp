@@ -211,6 +211,7 @@ void Searcher::iterate(const SearchReport& report) {
             stableIterations = 0;
         }
         if (softLimitReached(stableIterations, nodes - iterationStart)) break;
+        if (softNodeLimit != 0 && nodes + quiescenceNodes >= softNodeLimit) break;
 
         // Drop the illegal moves, keeping the order of the others.
         int kept = 0;

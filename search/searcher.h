@@ -111,6 +111,7 @@ class Searcher {
     // poll once nodes + quiescenceNodes reach nodeLimit, and after a root report whose score reaches
     // stopScore.
     std::uint64_t nodeLimit = 0;
+    std::uint64_t softNodeLimit = 0; // no iteration starts once nodes + quiescenceNodes reach it
     int stopScore = 0;
     // The largest polling mask setTimelimit may choose: a small node budget is checked often enough
     // also after a ponder hit sets a new deadline from another thread.

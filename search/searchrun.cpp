@@ -19,6 +19,7 @@ void Searcher::prepare(const SearchLimits& searchLimits) {
     prepareSearch();
     startClock(limits.time, limits.extraTime);
     nodeLimit = limits.nodes;
+    softNodeLimit = limits.softNodes;
     if (limits.nodes != 0) {
         // Polls at fixed node counts make a node-limited search without a clock repeatable.
         nodeMask = limits.time == 0 ? NODE_LIMIT_POLL_MASK : std::min(nodeMask.load(), NODE_LIMIT_POLL_MASK);

@@ -25,6 +25,9 @@ struct SearchLimits {
     // every 64 nodes at least, so that a search without a time limit stops at the same node every
     // time.
     std::uint64_t nodes = 0;
+    // A soft node limit (0: none): no iteration starts once the main and quiescence nodes reach it,
+    // while nodes stays the hard limit that may cut an iteration short.
+    std::uint64_t softNodes = 0;
     int stopScore = 0; // the search stops after a root report whose score reaches this (0: never)
     // The root moves to choose from (empty: all of them). The moves are read when the search runs.
     std::span<const Move> rootMoves;

@@ -51,7 +51,9 @@ constexpr NumberOption NUMBER_OPTIONS[] = {
     {"first-game", 0, 1000000000000LL,
      "the number of the first game: runs that split one seed's games (default 0)"},
     {"threads", 1, MAX_DATAGEN_THREADS, "games played at the same time (default 1)"},
-    {"nodes", 1, 1000000000, "nodes searched per move (default 5000)"},
+    {"nodes", 1, 1000000000, "nodes searched per move (default 5000); with --soft-nodes the hard limit"},
+    {"soft-nodes", 0, 1000000000,
+     "no new iteration of a move's search past this many nodes (default 0: none; at most --nodes)"},
     {"seed", 0, 0x7FFFFFFFFFFFFFFFLL, "the run's seed: the same seed gives the same games (default 1)"},
     {"book-plies", 0, 200, "plies from the book given by --book (default 0)"},
     {"random-plies", 0, 200, "random legal plies after the book's (default 8) ..."},
@@ -84,6 +86,8 @@ void setNumber(DatagenSettings& s, const std::string& name, long long v) {
         s.threads = int(v);
     else if (name == "nodes")
         g.nodes = std::uint64_t(v);
+    else if (name == "soft-nodes")
+        g.softNodes = std::uint64_t(v);
     else if (name == "seed")
         g.seed = std::uint64_t(v);
     else if (name == "book-plies")
@@ -200,6 +204,10 @@ bool parseDatagenArguments(int argc, char** argv, DatagenSettings& settings, std
             return false;
         }
         setNumber(settings, name, v);
+    }
+    if (settings.game.softNodes > settings.game.nodes) {
+        error = "--soft-nodes must not exceed --nodes, the hard limit";
+        return false;
     }
     // The game records and the feature-list mode read games from the standard start position.
     if (settings.game.chess960 && settings.text) {

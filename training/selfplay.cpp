@@ -81,6 +81,7 @@ Move SelfPlayer::search(int& whiteScore) {
     SearchLimits limits;
     limits.depth = SEARCH_DEPTH_LIMIT;
     limits.nodes = settings.nodes;
+    limits.softNodes = settings.softNodes;
     searcher->prepare(limits);
     const SearchResult r = searcher->run({});
     whiteScore = board->sideToMove == WHITE ? r.score : -r.score;

@@ -23,11 +23,14 @@ class SelfPlaySettings {
   public:
     std::uint64_t seed = 1;
     std::uint64_t nodes = 5000; // main and quiescence nodes per move (the first iteration always ends)
-    int bookPlies = 0;          // plies from the book, while it knows the position
-    int randomPlies = 8;        // random legal plies after the book's ...
-    int randomPliesMax = -1;    // ... or a number from randomPlies to this one (below randomPlies: exactly)
-    int maxPlies = 600;         // a game this long is a draw
-    int winScore = 1000;        // centipawns; held by both sides' searches for winPlies plies wins
+    // With softNodes (0: none), no iteration starts once a move's search has used that many nodes,
+    // and nodes is the hard limit above it: the iterations end whole more often.
+    std::uint64_t softNodes = 0;
+    int bookPlies = 0;       // plies from the book, while it knows the position
+    int randomPlies = 8;     // random legal plies after the book's ...
+    int randomPliesMax = -1; // ... or a number from randomPlies to this one (below randomPlies: exactly)
+    int maxPlies = 600;      // a game this long is a draw
+    int winScore = 1000;     // centipawns; held by both sides' searches for winPlies plies wins
     int winPlies = 8;
     int drawScore = 10; // centipawns; held for drawPlies plies from drawStartPly on draws
     int drawPlies = 12;

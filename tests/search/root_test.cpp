@@ -117,6 +117,45 @@ TEST(IterativeDeepening, TheFirstIterationIsNeverCutByTheClock) {
     for (int k = 1; k < s.rootMoveCount; k++) EXPECT_GE(s.rootScores[k - 1], s.rootScores[k]);
 }
 
+// A soft node limit lets the iteration under way end and starts no other; the hard limit beside it
+// still cuts a search short.
+TEST(IterativeDeepening, ASoftNodeLimitEndsTheSearchAfterAWholeIteration) {
+    struct Case {
+        std::uint64_t soft, hard;
+        bool aborted;
+        int deepest; // 0: deeper than one, not fixed
+    };
+    const Case cases[] = {
+        {1, 0, false, 1},          // the first iteration always ends
+        {20000, 0, false, 0},      // past it in some iteration, which ends whole
+        {20000, 20000, true, 0},   // the hard limit at the same count cuts the iteration short
+        {1ULL << 40, 0, false, 9}, // out of reach: the depth limit ends the search
+    };
+    for (const Case& c : cases) {
+        SearchEngine& e = engine();
+        e.set(MIDDLEGAME);
+        reports.clear();
+        Searcher& s = e.searcher;
+        SearchLimits limits;
+        limits.depth = 9;
+        limits.softNodes = c.soft;
+        limits.nodes = c.hard;
+        EXPECT_NE(e.run(limits, {record, nullptr}).move, NO_MOVE) << c.soft;
+        EXPECT_EQ(s.aborted.load(), c.aborted) << c.soft;
+        if (c.deepest != 0) {
+            EXPECT_EQ(deepestReport(), c.deepest) << c.soft;
+        } else {
+            EXPECT_LT(deepestReport(), 9) << c.soft;
+        }
+        if (!c.aborted && c.deepest != 9) {
+            EXPECT_GE(s.nodes + s.quiescenceNodes, c.soft) << c.soft;
+        }
+        s.nodeLimit = 0;
+        s.softNodeLimit = 0;
+        s.nodeMask = 0x3FFF;
+    }
+}
+
 // A search cut off deep in the tree leaves lines in the principal-variation
 // rows; the next search starts on an empty table all the same, also when the
 // root has moved on in between (the console's analyze and the tuning modes set

@@ -138,8 +138,9 @@ TEST(DatagenGameTest, TheSeedAndTheNumberFixTheGame) {
 TEST(DatagenArgumentsTest, ReadsNamedValuesAndRefusesTheRest) {
     DatagenSettings s;
     std::string error;
-    std::vector<std::string> words = {"--games=7", "--nodes=1234", "--threads=2",      "--seed=99",
-                                      "--out=x/y", "--book=b.bin", "--random-plies=0", "--win-plies=0"};
+    std::vector<std::string> words = {"--games=7",        "--nodes=1234",  "--threads=2",
+                                      "--seed=99",        "--out=x/y",     "--book=b.bin",
+                                      "--random-plies=0", "--win-plies=0", "--soft-nodes=1000"};
     std::vector<char*> argv;
     for (auto& w : words)
         argv.push_back(w.data());
@@ -152,6 +153,7 @@ TEST(DatagenArgumentsTest, ReadsNamedValuesAndRefusesTheRest) {
     EXPECT_EQ(s.bookPath, "b.bin");
     EXPECT_EQ(s.game.randomPlies, 0);
     EXPECT_EQ(s.game.winPlies, 0);
+    EXPECT_EQ(s.game.softNodes, 1000u);
 
     for (std::string bad : {"--games=0", "--games=", "--games=5x", "--threads=999", "--nodes=-1",
                             "--colour=red", "games=5", "--games", "--out="}) {
@@ -160,6 +162,12 @@ TEST(DatagenArgumentsTest, ReadsNamedValuesAndRefusesTheRest) {
         EXPECT_FALSE(parseDatagenArguments(1, &word, t, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }
+    // The soft limit lies at or below the hard one.
+    std::string hard = "--nodes=500", soft = "--soft-nodes=501";
+    char* pair[] = {hard.data(), soft.data()};
+    DatagenSettings t;
+    EXPECT_FALSE(parseDatagenArguments(2, pair, t, error));
+    EXPECT_NE(error.find("soft-nodes"), std::string::npos) << error;
 }
 
 #if MORVAKIN_PROCESS_TESTS
