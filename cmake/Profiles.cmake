@@ -3,9 +3,9 @@
 # generated header, profiletexts.h, remade when a profile changes. The search reads the profiles
 # from it (search/profiles.cpp), and the evaluation compiles the strong profile's weights in from it
 # (eval/compiledweights.h).
-# Sets MORVAKIN_PROFILE_FILES (the files, for the install rules) and MORVAKIN_PROFILE_INCLUDE_DIR
+# Sets MORVAKIN_PROFILE_FILES (the files the packages install) and MORVAKIN_PROFILE_INCLUDE_DIR
 # (the folder of the header).
-set(MORVAKIN_PROFILE_NAMES strong)
+set(MORVAKIN_PROFILE_NAMES strong strongnet)
 set(MORVAKIN_PROFILE_FILES "")
 set(MORVAKIN_PROFILE_INCLUDE_DIR ${CMAKE_BINARY_DIR}/generated/profiles)
 set(profile_code "// Made by cmake/Profiles.cmake from search/*.profile: edit those.\n#pragma once\n")
@@ -21,6 +21,9 @@ foreach(name ${MORVAKIN_PROFILE_NAMES})
   string(TOUPPER ${name} upper)
   string(APPEND profile_code "inline constexpr char ${upper}_PROFILE_TEXT[] = R\"profile(${text})profile\";\n")
 endforeach()
+# The packages install the profiles a user can choose, as weights files; the strong profile's
+# values for the net are compiled in only.
+list(FILTER MORVAKIN_PROFILE_FILES EXCLUDE REGEX "/strongnet\\.profile$")
 # Written only when it changes, so that a new configuration rebuilds nothing by itself.
 file(WRITE ${MORVAKIN_PROFILE_INCLUDE_DIR}/profiletexts.h.new "${profile_code}")
 configure_file(${MORVAKIN_PROFILE_INCLUDE_DIR}/profiletexts.h.new ${MORVAKIN_PROFILE_INCLUDE_DIR}/profiletexts.h

@@ -11,6 +11,7 @@
 #include "frontend/globals.h"
 #include "frontend/weightscommand.h"
 #include "search/player.h"
+#include "search/profiles.h"
 #include "search/threads.h"
 
 std::string evalFileOption = embeddedNnueName();
@@ -43,6 +44,7 @@ bool setEvalFile(const std::string& value, std::string& error) {
 void setUseNnue(bool on) {
     std::lock_guard<std::mutex> lock(player.mutex);
     switchNnue(on);
+    refreshSearchParameters(); // the strong profile's values for the net come and go with it
 }
 
 bool exportNetInForce(const std::string& path, std::string& error) {

@@ -6,9 +6,11 @@
 // The texts of search/*.profile, made into constants by the build (cmake/Profiles.cmake).
 #include "profiletexts.h"
 
+#include "eval/nnueactive.h"
+
 const SearchProfile SEARCH_PROFILES[] = {
     {"design", nullptr},
-    {"strong", STRONG_PROFILE_TEXT},
+    {"strong", STRONG_PROFILE_TEXT, STRONGNET_PROFILE_TEXT},
 };
 const int SEARCH_PROFILE_COUNT = int(sizeof(SEARCH_PROFILES) / sizeof(SEARCH_PROFILES[0]));
 
@@ -17,11 +19,14 @@ namespace {
 std::string chosenName = DEFAULT_SEARCH_PROFILE;
 // The chosen profile's contents and the weights file's (a few kilobytes each: kept off the stack).
 ParameterFile profileContents;
+ParameterFile netContents; // the profile's values for the net: search parameters alone
 ParameterFile fileContents;
 
 void updateParameters() {
     SearchParams set = BUILTIN_SEARCH_PARAMS;
     profileContents.search.applyTo(set);
+    // The same condition as the net's own (nnueEvaluates): the strong search with the switch on.
+    if (set.strongSearch != 0 && nnueSwitchedOn()) netContents.search.applyTo(set);
     fileContents.search.applyTo(set);
     searchParams = set;
     const EvalWeights& weights = fileContents.weightsGiven      ? fileContents.weights
@@ -57,14 +62,41 @@ bool readSearchProfile(const SearchProfile& profile, ParameterFile& contents, st
 
 const std::string& activeSearchProfile() { return chosenName; }
 
+bool readNetParameters(const SearchProfile& profile, ParameterFile& contents, std::string& error) {
+    contents = ParameterFile();
+    if (!profile.netText) return true;
+    // A file of comments alone changes nothing (the reader would take it for weights left out).
+    std::istringstream lines(profile.netText);
+    std::string line;
+    bool values = false;
+    while (!values && std::getline(lines, line)) {
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        values = first != std::string::npos && line[first] != '#';
+    }
+    if (!values) return true;
+    std::istringstream in(profile.netText);
+    if (!readParameterFile(in, std::string("profile ") + profile.name + " for the net", contents, error))
+        return false;
+    if (contents.weightsGiven) {
+        error = std::string("profile ") + profile.name +
+                " for the net gives evaluation weights: search values only";
+        return false;
+    }
+    return true;
+}
+
 bool useSearchProfile(const SearchProfile& profile, std::string& error) {
-    static ParameterFile read;
-    if (!readSearchProfile(profile, read, error)) return false;
+    static ParameterFile read, readForNet;
+    if (!readSearchProfile(profile, read, error) || !readNetParameters(profile, readForNet, error))
+        return false;
     chosenName = profile.name;
     profileContents = read;
+    netContents = readForNet;
     updateParameters();
     return true;
 }
+
+void refreshSearchParameters() { updateParameters(); }
 
 void useFileParameters(const ParameterFile* file) {
     fileContents = file ? *file : ParameterFile();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "eval/compiledweights.h"
+#include "eval/nnueactive.h"
 #include "eval/weightfile.h"
 #include "search/profiles.h"
 
@@ -59,6 +60,8 @@ TEST(SearchProfiles, EveryProfileReadsAndTheStrongOneIsTheRepositorysFile) {
         contents.search.given[0] = true;
         std::string error;
         EXPECT_TRUE(readSearchProfile(SEARCH_PROFILES[i], contents, error)) << error;
+        ParameterFile forNet;
+        EXPECT_TRUE(readNetParameters(SEARCH_PROFILES[i], forNet, error)) << error;
     }
     EXPECT_EQ(findSearchProfile("Strong"), nullptr);
     EXPECT_EQ(findSearchProfile(""), nullptr);
@@ -69,6 +72,11 @@ TEST(SearchProfiles, EveryProfileReadsAndTheStrongOneIsTheRepositorysFile) {
     std::ostringstream text;
     text << file.rdbuf();
     EXPECT_EQ(text.str(), findSearchProfile("strong")->text);
+    std::ifstream netFile(MORVAKIN_SOURCE_DIR "/search/strongnet.profile", std::ios::binary);
+    ASSERT_TRUE(netFile) << "search/strongnet.profile";
+    std::ostringstream netText;
+    netText << netFile.rdbuf();
+    EXPECT_EQ(netText.str(), findSearchProfile("strong")->netText);
 }
 
 // The strong profile's weights are compiled in, read from its text while the program is built: the
@@ -192,5 +200,64 @@ TEST_F(SearchProfileTest, ABadProfileChangesNothing) {
         EXPECT_EQ(activeSearchProfile(), "good");
         EXPECT_EQ(searchParams.lmrBase, 700);
         EXPECT_EQ(activeWeightSet, WeightSet::BUILTIN);
+    }
+}
+
+// A profile's values for the net are in force while the net evaluates, that is in a profile of the
+// strong search with the switch on: between the profile's own values and the weights file's, in
+// whatever order the switch, the profile and the file were chosen.
+TEST_F(SearchProfileTest, TheNetsValuesFollowTheSwitchInTheStrongSearchOnly) {
+    struct NetSwitch {
+        ~NetSwitch() {
+            switchNnue(false);
+            refreshSearchParameters();
+        }
+        void set(bool on) {
+            switchNnue(on);
+            refreshSearchParameters();
+        }
+    } net;
+    const SearchProfile strong = {"s", "STRONG_SEARCH 1\nRFP_MARGIN_PER_PLY 100\n",
+                                  "# the net's\nRFP_MARGIN_PER_PLY 80\nLMR_BASE 700\n"};
+    const SearchProfile design = {"d", "RFP_MARGIN_PER_PLY 100\n", "RFP_MARGIN_PER_PLY 80\n"};
+    const ParameterFile file = fileOf("LMR_BASE 650\n");
+    std::string error;
+
+    net.set(false);
+    ASSERT_TRUE(useSearchProfile(strong, error)) << error;
+    EXPECT_EQ(searchParams.rfpMarginPerPly, 100);
+    net.set(true);
+    EXPECT_EQ(searchParams.rfpMarginPerPly, 80);
+    EXPECT_EQ(searchParams.lmrBase, 700);
+    useFileParameters(&file);
+    EXPECT_EQ(searchParams.rfpMarginPerPly, 80);
+    EXPECT_EQ(searchParams.lmrBase, 650) << "the file goes on top";
+    net.set(false);
+    EXPECT_EQ(searchParams.rfpMarginPerPly, 100);
+    EXPECT_EQ(searchParams.lmrBase, 650);
+    useFileParameters(nullptr);
+    EXPECT_EQ(searchParams.lmrBase, BUILTIN_SEARCH_PARAMS.lmrBase);
+
+    // The switch turned before the profile is chosen.
+    net.set(true);
+    ASSERT_TRUE(useSearchProfile(*findSearchProfile("design"), error)) << error;
+    ASSERT_TRUE(useSearchProfile(strong, error)) << error;
+    EXPECT_EQ(searchParams.rfpMarginPerPly, 80);
+
+    // The design's search never plays the net, so its values for the net never come in.
+    ASSERT_TRUE(useSearchProfile(design, error)) << error;
+    EXPECT_EQ(searchParams.rfpMarginPerPly, 100);
+
+    // Values for the net that cannot be read, or that bring evaluation weights, refuse the profile.
+    const std::string weights = builtInWeightsAnd("");
+    const SearchProfile bad[] = {
+        {"typo", "STRONG_SEARCH 1\n", "RFP_MARGIN 80\n"},
+        {"weights", "STRONG_SEARCH 1\n", weights.c_str()},
+    };
+    for (const SearchProfile& profile : bad) {
+        EXPECT_FALSE(useSearchProfile(profile, error)) << profile.name;
+        EXPECT_NE(error.find("for the net"), std::string::npos) << error;
+        EXPECT_EQ(activeSearchProfile(), "d");
+        EXPECT_EQ(searchParams.rfpMarginPerPly, 100);
     }
 }
