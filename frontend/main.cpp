@@ -23,6 +23,7 @@
 #include "search/player.h"
 #include "search/profiles.h"
 #include "search/searcher.h"
+#include "search/strength.h"
 #include "search/threads.h"
 #include "training/datagen.h"
 #include "training/evalmodes.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     // A weight set or a search nobody asked for is worse than no engine: an unknown profile or a
     // refused file ends the program here, before the front end says a word. The profile's search
     // parameters come first, the file's on top.
+    setStrengthLimited(strength.enabled); // --elo: the limit keeps the hand-made profile's values
     if (!useStartupProfile(profileOptionName)) return 2;
     if (!loadStartupWeights(weightsFilePath)) return 1;
     applyStartupNet(); // a refused net is reported, and the engine plays on with the one in force

@@ -406,7 +406,10 @@ const UciOption OPTIONS[] = {
     {"UCI_Chess960", CHECK, 0, 1, [] { return checkText(chess960); },
      [](std::int64_t on, const std::string&) { chess960 = on != 0; }},
     {"UCI_LimitStrength", CHECK, 0, 1, [] { return checkText(strength.enabled); },
-     [](std::int64_t on, const std::string&) { strength.enabled = on != 0; }},
+     [](std::int64_t on, const std::string&) {
+         strength.enabled = on != 0;
+         setStrengthLimited(strength.enabled); // the limit keeps the hand-made profile's values
+     }},
     {"UCI_Elo", SPIN, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX, [] { return std::to_string(strength.elo); },
      [](std::int64_t elo, const std::string&) { strength.elo = int(elo); }},
     {"WeightsFile", STRING, 0, 0, [] { return weightsFilePath; }, setWeights},

@@ -21,12 +21,14 @@ std::string chosenName = DEFAULT_SEARCH_PROFILE;
 ParameterFile profileContents;
 ParameterFile netContents; // the profile's values for the net: search parameters alone
 ParameterFile fileContents;
+bool strengthLimited = false;
 
 void updateParameters() {
     SearchParams set = BUILTIN_SEARCH_PARAMS;
     profileContents.search.applyTo(set);
-    // The same condition as the net's own (nnueEvaluates): the strong search with the switch on.
-    if (set.strongSearch != 0 && nnueSwitchedOn()) netContents.search.applyTo(set);
+    // The same condition as the net's own (nnueEvaluates, and no strength limit): the strong search
+    // with the switch on.
+    if (set.strongSearch != 0 && nnueSwitchedOn() && !strengthLimited) netContents.search.applyTo(set);
     fileContents.search.applyTo(set);
     searchParams = set;
     const EvalWeights& weights = fileContents.weightsGiven      ? fileContents.weights
@@ -97,6 +99,11 @@ bool useSearchProfile(const SearchProfile& profile, std::string& error) {
 }
 
 void refreshSearchParameters() { updateParameters(); }
+
+void setStrengthLimited(bool limited) {
+    strengthLimited = limited;
+    updateParameters();
+}
 
 void useFileParameters(const ParameterFile* file) {
     fileContents = file ? *file : ParameterFile();

@@ -56,3 +56,7 @@ void useFileParameters(const ParameterFile* file);
 // Sets searchParams anew after the net's switch (UCI's Use NNUE, --use-nnue) turned: the profile's
 // values for the net come and go with it. Call it while no search runs.
 void refreshSearchParameters();
+
+// The strength limit plays the hand-made evaluation whatever the switch, so its searches keep the
+// profile's own values: the front ends say whether it is on (and searchParams is set anew).
+void setStrengthLimited(bool limited);

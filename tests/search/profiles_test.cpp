@@ -204,13 +204,13 @@ TEST_F(SearchProfileTest, ABadProfileChangesNothing) {
 }
 
 // A profile's values for the net are in force while the net evaluates, that is in a profile of the
-// strong search with the switch on: between the profile's own values and the weights file's, in
-// whatever order the switch, the profile and the file were chosen.
+// strong search with the switch on and no strength limit: between the profile's own values and the weights file's, in
+// whatever order the switch, the profile and the file were chosen; never under the strength limit.
 TEST_F(SearchProfileTest, TheNetsValuesFollowTheSwitchInTheStrongSearchOnly) {
     struct NetSwitch {
         ~NetSwitch() {
             switchNnue(false);
-            refreshSearchParameters();
+            setStrengthLimited(false);
         }
         void set(bool on) {
             switchNnue(on);
@@ -242,6 +242,12 @@ TEST_F(SearchProfileTest, TheNetsValuesFollowTheSwitchInTheStrongSearchOnly) {
     net.set(true);
     ASSERT_TRUE(useSearchProfile(*findSearchProfile("design"), error)) << error;
     ASSERT_TRUE(useSearchProfile(strong, error)) << error;
+    EXPECT_EQ(searchParams.rfpMarginPerPly, 80);
+
+    // The strength limit plays the hand-made evaluation, and so the profile's own values.
+    setStrengthLimited(true);
+    EXPECT_EQ(searchParams.rfpMarginPerPly, 100);
+    setStrengthLimited(false);
     EXPECT_EQ(searchParams.rfpMarginPerPly, 80);
 
     // The design's search never plays the net, so its values for the net never come in.
