@@ -469,6 +469,21 @@ class RecipeTest(unittest.TestCase):
                                  + ", ".join(engine_check.simd_paths()))
 
 
+class DataCommitTest(unittest.TestCase):
+    def test_every_folder_names_its_own_commit(self):
+        with tempfile.TemporaryDirectory() as d:
+            for name, text in (("g1", "commit abc1234\n"), ("g2", "chunk-games 5\ncommit def5678\n"),
+                               ("g3", None)):
+                os.mkdir(os.path.join(d, name))
+                if text:
+                    with open(os.path.join(d, name, "recipe.txt"), "w") as f:
+                        f.write(text)
+            one = [d + "/g1/chunk-0000.bin", d + "/g1/chunk-0001.bin"]
+            self.assertEqual(recipe.data_commit(one), "abc1234")
+            self.assertEqual(recipe.data_commit(one + [d + "/g2/chunk-0000.bin", d + "/g3/chunk-0000.bin"]),
+                             "%s/g1: abc1234; %s/g2: def5678; %s/g3: unknown" % (d, d, d))
+
+
 class EngineCheckTest(unittest.TestCase):
     """The check's side of the conversation, against a stand-in that prints what the format
     says the engine prints (so that the check is known to catch a difference)."""

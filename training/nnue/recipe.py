@@ -59,17 +59,24 @@ def generate(args):
 
 
 def data_commit(files):
-    """The commit the data's recipe names (the first `commit` line of a recipe.txt beside any of
-    its files), or 'unknown'."""
+    """The commit each data folder's recipe names (the first `commit` line of the recipe.txt beside
+    its files): the commit alone for one folder, 'DIR: COMMIT' for each of several; 'unknown' where
+    a folder has none."""
+    commits = []
     for folder in sorted({os.path.dirname(os.path.abspath(f)) for f in files}):
+        commit = "unknown"
         try:
             with open(os.path.join(folder, "recipe.txt")) as f:
                 for line in f:
                     if line.startswith("commit "):
-                        return line.split(None, 1)[1].strip()
+                        commit = line.split(None, 1)[1].strip()
+                        break
         except OSError:
             pass
-    return "unknown"
+        commits.append((folder, commit))
+    if len(commits) == 1:
+        return commits[0][1]
+    return "; ".join("%s: %s" % c for c in commits) if commits else "unknown"
 
 
 def describe_files(files):
