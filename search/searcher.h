@@ -176,6 +176,13 @@ class Searcher {
     // Starts loading the entry of the position with this key into the cache while the move that led
     // there is checked and made known to the evaluator, so that the probe that follows finds it there.
     void prefetchHashEntry(std::uint64_t key) const { table.prefetch(key); }
+    // Starts loading the table entry and the kept evaluation of the position after m, long before
+    // the search makes m: makeMove's prefetch comes too late for a node that probes at once.
+    void prefetchAfter(Move m) const {
+        const std::uint64_t key = board->keyAfter(m);
+        table.prefetch(key);
+        __builtin_prefetch(evalCache + (key & (EVAL_CACHE_ENTRIES - 1)));
+    }
     // The one way the searcher makes and takes back a move: the board, the evaluation, the path of
     // moves (pathMoves) and the prefetch of the new position's table entry. The move need not be
     // legal: the caller looks at its own king after makeMove and takes an illegal move back.
