@@ -409,9 +409,10 @@ template <class P> typename P::Score Evaluator::evaluateAs() {
     // The squares the kings attack, for the threats: each side's counts as attacking and as defending.
     Bitboard kingAttacks[2] = {};
     if constexpr (P::MAY_SCORE_THREATS) {
+        // The single pass has them already, as the zone of the king its enemy attacks.
         if (P::scoresThreats(ws))
             for (int c = 0; c < 2; ++c)
-                kingAttacks[c] = kingAttackSet(bb[8 * c + KING]);
+                kingAttacks[c] = singlePass ? pass[c ^ 1].zone : kingAttackSet(bb[8 * c + KING]);
     }
 
     S sideScore[2] = {};
