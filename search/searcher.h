@@ -192,6 +192,18 @@ class Searcher {
         prefetchHashEntry(board->key);
         evaluation.moveMade(m);
     }
+    // Right after makeMove(m): a move that moved or took a pawn has the evaluation look up another
+    // entry of the pawn table, which starts loading here (both lines an entry may lie on). Always
+    // inlined: GCC drops a call to a function that does nothing but prefetch.
+    [[gnu::always_inline]] void prefetchPawnEntryAfter(Move m) const {
+        const Evaluator& e = *evaluation.handcrafted;
+        if ((pieceType(movePieceCode(m)) != PAWN && pieceType(moveCaptured(m)) != PAWN) ||
+            e.pawnTableSize == 0)
+            return;
+        const PawnHashEntry* entry = e.pawnTable + (e.pawnKey & e.pawnTableMask);
+        __builtin_prefetch(entry);
+        __builtin_prefetch(&entry->scoreEg);
+    }
     void undoMove(Move m) {
         evaluation.undoMove(m);
         board->undoMove(m);
