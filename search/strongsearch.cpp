@@ -159,6 +159,7 @@ int Searcher::strongSearch(int alpha, int beta, int depth, Move* bestMove) {
             // the margin needs no exchange evaluation.
             const int seeMargin = sp.seeQuietMargin * plies * plies;
             if (quiet && seePruning && PIECE_VALUES_SEE[pieceType(movePieceCode(m))] > seeMargin) {
+                prefetchAfter(m); // the child's entries load while the exchange is valued
                 int value;
                 getSeeVals(&value, &m, 1);
                 if (value < -seeMargin) continue;
