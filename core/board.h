@@ -51,6 +51,9 @@ class Board {
 
     void move(Move m);
     void undoMove(Move m);
+    // The key move(m) would give, without making the move: lets a search start loading what it
+    // keeps by the key of the position after m before it gets there.
+    std::uint64_t keyAfter(Move m) const;
     void makeNullMove();
     void undoNullMove();
 

@@ -164,6 +164,61 @@ void Board::move(Move m) {
         key ^= ZOBRIST_CASTLE[4 + oldRights[1]] ^ ZOBRIST_CASTLE[4 + castlingRights[1]];
 }
 
+namespace {
+
+// keyAfter for a castling, an en passant capture, a promotion or a move that costs a castling right.
+[[gnu::noinline]] std::uint64_t keyAfterSpecial(const Board& b, Move m) {
+    const int from = moveFrom(m), to = moveTo(m);
+    const int piece = movePieceCode(m), colour = piece >> 3;
+    std::uint64_t k = b.key ^ ZOBRIST_MOVE[0] ^ ZOBRIST_MOVE[1] ^ ZOBRIST_EPSQUARE[b.epSquare];
+    if (const int castle = moveCastle(m)) {
+        const int slot = 3 * colour + castle, rookFrom = b.castlingRook[slot],
+                  rookTo = CASTLING_ROOK_TO[slot];
+        const int rook = getColorPiece(colour, ROOK);
+        k ^= ZOBRIST_SQUARE_PIECE[from][piece] ^ ZOBRIST_SQUARE_PIECE[from][0] ^ ZOBRIST_SQUARE_PIECE[to][0] ^
+             ZOBRIST_SQUARE_PIECE[to][piece] ^ ZOBRIST_SQUARE_PIECE[rookFrom][rook] ^
+             ZOBRIST_SQUARE_PIECE[rookFrom][0] ^ ZOBRIST_SQUARE_PIECE[rookTo][0] ^
+             ZOBRIST_SQUARE_PIECE[rookTo][rook] ^ ZOBRIST_EPSQUARE[0];
+    } else {
+        const int placed = movePromotion(m) ? movePromotion(m) : piece;
+        int taken = moveCaptured(m);
+        if (moveIsEnPassant(m)) {
+            const int square = to > 31 ? to - 8 : to + 8;
+            k ^= ZOBRIST_SQUARE_PIECE[square][taken] ^ ZOBRIST_SQUARE_PIECE[square][0];
+            taken = 0;
+        }
+        k ^= ZOBRIST_SQUARE_PIECE[from][piece] ^ ZOBRIST_SQUARE_PIECE[from][0] ^
+             ZOBRIST_SQUARE_PIECE[to][taken] ^ ZOBRIST_SQUARE_PIECE[to][placed];
+        const bool doublePush = pieceType(piece) == PAWN && (to - from == 16 || from - to == 16);
+        k ^= ZOBRIST_EPSQUARE[doublePush ? (from + to) / 2 : 0];
+    }
+    if (b.castlingRights[0] | b.castlingRights[1]) {
+        const uchar kept = b.castlingRightsKept[from] & b.castlingRightsKept[to];
+        const uchar old[2] = {b.castlingRights[0], b.castlingRights[1]};
+        const uchar rights[2] = {uchar(old[0] & kept & 3), uchar(old[1] & (kept >> 2))};
+        if (rights[0] != old[0]) k ^= ZOBRIST_CASTLE[old[0]] ^ ZOBRIST_CASTLE[rights[0]];
+        if (rights[1] != old[1]) k ^= ZOBRIST_CASTLE[4 + old[1]] ^ ZOBRIST_CASTLE[4 + rights[1]];
+    }
+    return k;
+}
+
+} // namespace
+
+std::uint64_t Board::keyAfter(Move m) const {
+    const int from = moveFrom(m), to = moveTo(m), piece = movePieceCode(m);
+    // Castling, en passant and promotion (bits 24 to 30 of the move word).
+    constexpr Move SPECIAL = 0x7F000000u;
+    constexpr uchar ALL_KEPT = 15;
+    if ((m & SPECIAL) != 0 || ((castlingRights[0] | castlingRights[1]) != 0 &&
+                               (castlingRightsKept[from] & castlingRightsKept[to]) != ALL_KEPT)) [[unlikely]]
+        return keyAfterSpecial(*this, m);
+    const bool doublePush = pieceType(piece) == PAWN && (to - from == 16 || from - to == 16);
+    return key ^ ZOBRIST_MOVE[0] ^ ZOBRIST_MOVE[1] ^ ZOBRIST_EPSQUARE[epSquare] ^
+           ZOBRIST_EPSQUARE[doublePush ? (from + to) / 2 : 0] ^ ZOBRIST_SQUARE_PIECE[from][piece] ^
+           ZOBRIST_SQUARE_PIECE[from][0] ^ ZOBRIST_SQUARE_PIECE[to][moveCaptured(m)] ^
+           ZOBRIST_SQUARE_PIECE[to][piece];
+}
+
 void Board::undoMove(Move m) {
     restoreState();
 

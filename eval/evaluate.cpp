@@ -409,9 +409,10 @@ template <class P> typename P::Score Evaluator::evaluateAs() {
     // The squares the kings attack, for the threats: each side's counts as attacking and as defending.
     Bitboard kingAttacks[2] = {};
     if constexpr (P::MAY_SCORE_THREATS) {
+        // The single pass has them already, as the zone of the king its enemy attacks.
         if (P::scoresThreats(ws))
             for (int c = 0; c < 2; ++c)
-                kingAttacks[c] = kingAttackSet(bb[8 * c + KING]);
+                kingAttacks[c] = singlePass ? pass[c ^ 1].zone : kingAttackSet(bb[8 * c + KING]);
     }
 
     S sideScore[2] = {};
@@ -590,19 +591,22 @@ template <class P> typename P::Score Evaluator::evaluateAs() {
                     eg += P::value(ws.threatByMinorEg[i]) * n;
                 }
                 // Checks from squares the side may move to and the enemy does not guard.
-                Bitboard checks[4] = {};
+                Bitboard knightChecks = 0, diagonalChecks = 0, straightChecks = 0;
                 const Bitboard empty = bb[EMPTY_SQUARES];
                 for (Bitboard kingSet = bb[enemy + KING]; kingSet; kingSet &= kingSet - 1) {
                     const int k = lowestSquare(kingSet);
-                    const Bitboard diagonal = bishopAttacks(k, empty), straight = rookAttacks(k, empty);
-                    checks[0] |= MOVEGEN_MASK_KNIGHT[k];
-                    checks[1] |= diagonal;
-                    checks[2] |= straight;
-                    checks[3] |= diagonal | straight;
+                    knightChecks |= MOVEGEN_MASK_KNIGHT[k];
+                    diagonalChecks |= bishopAttacks(k, empty);
+                    straightChecks |= rookAttacks(k, empty);
                 }
+                // Products rather than tests: whether each check is there changes from one position
+                // to the next in a way the processor guesses badly.
                 const Bitboard safe = ~own[c] & ~defended;
-                for (int i = 0; i < 4; ++i)
-                    if (byType[i] & checks[i] & safe) mg += P::value(ws.safeCheck[i]);
+                mg += P::value(ws.safeCheck[0]) * int((byType[0] & knightChecks & safe) != 0) +
+                      P::value(ws.safeCheck[1]) * int((byType[1] & diagonalChecks & safe) != 0) +
+                      P::value(ws.safeCheck[2]) * int((byType[2] & straightChecks & safe) != 0) +
+                      P::value(ws.safeCheck[3]) *
+                          int((byType[3] & (diagonalChecks | straightChecks) & safe) != 0);
                 s += (mg * phase + eg * (GAMEPHASE_MAX - phase)) / GAMEPHASE_MAX;
             }
         }

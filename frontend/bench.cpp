@@ -1,6 +1,7 @@
 #include "frontend/bench.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <ctime>
 
@@ -61,6 +62,30 @@ double threadSeconds() {
 #endif
 }
 
+// Writes every page of a block back as it is, so that all of it is resident. The first write to a
+// fresh page costs a fault in the kernel: a fixed cost of the tables, which a short run of the
+// benchmark would otherwise count as search time.
+void makeResident(void* block, std::size_t bytes) {
+    constexpr std::size_t PAGE_BYTES = 4096;
+    volatile unsigned char* bytesOf = static_cast<unsigned char*>(block);
+    for (std::size_t i = 0; i < bytes; i += PAGE_BYTES)
+        bytesOf[i] = bytesOf[i];
+}
+
+// The tables a search of the benchmark reads and writes by key or by move.
+void makeTablesResident(Searcher& searcher, Evaluator& evaluator) {
+    makeResident(searcher.table.entries, searcher.table.entryCount * sizeof(HashEntry));
+    makeResident(searcher.evalCache, EVAL_CACHE_ENTRIES * sizeof(EvalCacheEntry));
+    makeResident(evaluator.pawnTable, std::size_t(evaluator.pawnTableSize) * PAWN_ENTRY_BYTES);
+    SearchHistories& h = searcher.histories;
+    makeResident(h.success, HISTORY_SIZE * sizeof(*h.success));
+    makeResident(h.tried, HISTORY_SIZE * sizeof(*h.tried));
+    makeResident(h.counterMoves, HISTORY_SIZE * sizeof(*h.counterMoves));
+    makeResident(h.quiet, HISTORY_SIZE * sizeof(*h.quiet));
+    makeResident(h.continuation, PIECE_TO_SIZE * PIECE_TO_SIZE * sizeof(*h.continuation));
+    makeResident(h.correction, 2 * CORRECTION_SIZE * sizeof(*h.correction));
+}
+
 } // namespace
 
 BenchResult runBench(int depth, int threads, std::FILE* perPosition) {
@@ -75,6 +100,7 @@ BenchResult runBench(int depth, int threads, std::FILE* perPosition) {
     if (!searcher.resizeHashTable(BENCH_HASH_ENTRIES * sizeof(HashEntry), true)) return result;
     searcher.helpers = &helpers;
     if (!helpers.setThreads(threads)) return result;
+    makeTablesResident(searcher, evaluator);
 
     int index = 0;
     for (const char* fen : BENCH_POSITIONS) {

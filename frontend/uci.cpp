@@ -460,7 +460,11 @@ std::vector<std::string> uciOptionLines(bool withWeights) {
 namespace {
 
 void sendIdentity() {
-    send(std::string("id name ") + ENGINE_NAME + ' ' + ENGINE_VERSION);
+    // Appended rather than a chain of +, of which GCC 12 warns falsely (-Wstringop-overflow) when
+    // link-time optimisation inlines it into a test program.
+    std::string name = "id name ";
+    name.append(ENGINE_NAME).append(" ").append(ENGINE_VERSION);
+    send(name);
     send(std::string("id author ") + ENGINE_AUTHOR);
     for (const std::string& line : uciOptionLines(TUNING_BUILD))
         send(line);

@@ -2,6 +2,7 @@
 // captures by exchange value, the two killers, bad captures, then quiet moves by history ratio.
 #include "search/moveorder.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/board.h"
@@ -83,9 +84,14 @@ int groupCaptures(Move* list, int from, int count) {
 }
 
 void bringBest(Move* list, int* values, int from, int last) {
-    int best = from;
+    // The highest value first, then its first place: two loops without a hard-to-guess branch,
+    // where one loop that keeps the best place so far is wrong-footed whenever a higher one comes.
+    int bestValue = values[from];
     for (int k = from + 1; k <= last; k++)
-        if (values[k] > values[best]) best = k;
+        bestValue = std::max(bestValue, values[k]);
+    int best = from;
+    while (values[best] != bestValue)
+        best++;
     std::swap(list[from], list[best]);
     std::swap(values[from], values[best]);
 }

@@ -45,6 +45,9 @@ int Searcher::strongQuiescenceNotInCheck(int alpha, int beta, Move* bestMove) {
     Move* list = node.moves;
     int* see = node.values;
     const int n = generateCaptures(list);
+    // The positions after the captures are loaded while the exchanges are valued.
+    for (int k = 0; k < n; k++)
+        prefetchAfter(list[k]);
     getSeeVals(see, list, n);
 
     int bestPos = 0;
@@ -56,6 +59,7 @@ int Searcher::strongQuiescenceNotInCheck(int alpha, int beta, Move* bestMove) {
         if (see[k] < 0) break;
         const Move m = list[k];
         makeMove(m);
+        prefetchPawnEntryAfter(m);
         if (b.exposedKing(m, kingSquare)) {
             undoMove(m);
             continue;

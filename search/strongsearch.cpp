@@ -155,13 +155,18 @@ int Searcher::strongSearch(int alpha, int beta, int depth, Move* bestMove) {
                 if (!order.promotionsLeft()) break;
                 continue;
             }
-            if (quiet && seePruning) {
+            // A quiet move loses by exchange at most the piece it moves: a piece worth no more than
+            // the margin needs no exchange evaluation.
+            const int seeMargin = sp.seeQuietMargin * plies * plies;
+            if (quiet && seePruning && PIECE_VALUES_SEE[pieceType(movePieceCode(m))] > seeMargin) {
+                prefetchAfter(m); // the child's entries load while the exchange is valued
                 int value;
                 getSeeVals(&value, &m, 1);
-                if (value < -sp.seeQuietMargin * plies * plies) continue;
+                if (value < -seeMargin) continue;
             }
         }
         makeMove(m);
+        prefetchPawnEntryAfter(m);
         if (inCheck ? b.isInCheck(side) : b.exposedKing(m, kingSquare)) {
             undoMove(m);
         } else {

@@ -148,7 +148,8 @@ TEST(Board, InsertPieceReplacesTheOccupant) {
     expectConsistent(b, "insert");
 }
 
-// Every generated move, made and taken back, leaves every field as it was.
+// Every generated move, made and taken back, leaves every field as it was; the key it gives is the one
+// keyAfter foretold (castlings, en passant, promotions, lost rights among them).
 TEST(MakeMove, TakeBackRestoresEverything) {
     const char* fens[] = {
         START,
@@ -165,7 +166,9 @@ TEST(MakeMove, TakeBackRestoresEverything) {
         Move list[256];
         int n = b.generateMoves(list);
         for (int i = 0; i < n; ++i) {
+            const std::uint64_t foretold = b.keyAfter(list[i]);
             b.move(list[i]);
+            EXPECT_EQ(b.key, foretold) << fen << " move " << list[i];
             expectConsistent(b, std::string(fen) + " after " + std::to_string(list[i]));
             b.undoMove(list[i]);
             expectSamePosition(b, before, std::string(fen) + " move " + std::to_string(list[i]));

@@ -83,8 +83,9 @@ std::vector<Move> legalMoves(Board& b) {
     return legal;
 }
 
-// Along random games from castling-rich starts: the incremental key is the key from scratch, the
-// written FEN reads back to the same key, and every castling move taken back restores the board.
+// Along random games from castling-rich starts: the incremental key is the key from scratch (and,
+// for a castling, the key foretold by keyAfter), the written FEN reads back to the same key, and
+// every castling move taken back restores the board.
 TEST(Chess960, KeysAndTakeBackAlongRandomGames) {
     std::mt19937 rng(960);
     int castlings = 0;
@@ -98,9 +99,11 @@ TEST(Chess960, KeysAndTakeBackAlongRandomGames) {
                 for (Move m : legal) {
                     if (!moveCastle(m)) continue;
                     const Board before = b;
+                    const std::uint64_t foretold = b.keyAfter(m);
                     b.move(m);
                     ++castlings;
                     ASSERT_EQ(b.key, b.computeKey()) << c.what << " " << moveToUciString(b, m, true);
+                    ASSERT_EQ(b.key, foretold) << c.what << " " << moveToUciString(b, m, true);
                     b.undoMove(m);
                     ASSERT_EQ(0, std::memcmp(b.mailbox, before.mailbox, sizeof b.mailbox)) << c.what;
                     ASSERT_EQ(0, std::memcmp(b.bitboards, before.bitboards, sizeof b.bitboards)) << c.what;
