@@ -204,8 +204,8 @@ TEST_F(SearchProfileTest, ABadProfileChangesNothing) {
 }
 
 // A profile's values for the net are in force while the net evaluates, that is in a profile of the
-// strong search with the switch on and no strength limit: between the profile's own values and the weights file's, in
-// whatever order the switch, the profile and the file were chosen; never under the strength limit.
+// strong search with the switch on and no strength limit: between the profile's own values and the
+// weights file's, in whatever order the switch, the profile and the file were chosen.
 TEST_F(SearchProfileTest, TheNetsValuesFollowTheSwitchInTheStrongSearchOnly) {
     struct NetSwitch {
         ~NetSwitch() {
