@@ -104,6 +104,17 @@ class Evaluator {
     void undoMove(Move m) {
         if (changesTallies(m)) updateForTakeBack(m);
     }
+    // Right after moveMade(m), when this evaluator is the one that scores: a move that moved or took
+    // a pawn has the evaluation look up another entry of the pawn table, which starts loading here
+    // (both lines an entry may lie on). Always inlined: GCC drops a call to a function that does
+    // nothing but prefetch.
+    [[gnu::always_inline]] void prefetchPawnEntry(Move m) const {
+        if ((pieceType(movePieceCode(m)) != PAWN && pieceType(moveCaptured(m)) != PAWN) || pawnTableSize == 0)
+            return;
+        const PawnHashEntry* entry = pawnTable + (pawnKey & pawnTableMask);
+        __builtin_prefetch(entry);
+        __builtin_prefetch(&entry->scoreEg);
+    }
 
     // The static evaluation, White's point of view (within MAX_LOADED_EVALUATION with a loaded set).
     int evaluate();

@@ -43,6 +43,7 @@ class Evaluation {
         handcrafted->moveMade(m);
         switch (kind) {
         case EvaluationKind::HANDCRAFTED:
+            handcrafted->prefetchPawnEntry(m);
             break;
         case EvaluationKind::NNUE:
             nnue->moveMade(m);

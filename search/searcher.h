@@ -184,26 +184,15 @@ class Searcher {
         table.prefetch(key);
         __builtin_prefetch(evalCache + (key & (EVAL_CACHE_ENTRIES - 1)));
     }
-    // The one way the searcher makes and takes back a move: the board, the evaluation, the path of
-    // moves (pathMoves) and the prefetch of the new position's table entry. The move need not be
-    // legal: the caller looks at its own king after makeMove and takes an illegal move back.
+    // The one way the searcher makes and takes back a move: the board, the evaluation (which starts
+    // loading the hand-made evaluation's pawn entry), the path of moves (pathMoves) and the prefetch
+    // of the new position's table entry. The move need not be legal: the caller looks at its own
+    // king after makeMove and takes an illegal move back.
     void makeMove(Move m) {
         pathMoves[board->ply] = m;
         board->move(m);
         prefetchHashEntry(board->key);
         evaluation.moveMade(m);
-    }
-    // Right after makeMove(m): a move that moved or took a pawn has the evaluation look up another
-    // entry of the pawn table, which starts loading here (both lines an entry may lie on). Always
-    // inlined: GCC drops a call to a function that does nothing but prefetch.
-    [[gnu::always_inline]] void prefetchPawnEntryAfter(Move m) const {
-        const Evaluator& e = *evaluation.handcrafted;
-        if ((pieceType(movePieceCode(m)) != PAWN && pieceType(moveCaptured(m)) != PAWN) ||
-            e.pawnTableSize == 0)
-            return;
-        const PawnHashEntry* entry = e.pawnTable + (e.pawnKey & e.pawnTableMask);
-        __builtin_prefetch(entry);
-        __builtin_prefetch(&entry->scoreEg);
     }
     void undoMove(Move m) {
         evaluation.undoMove(m);

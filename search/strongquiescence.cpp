@@ -59,7 +59,6 @@ int Searcher::strongQuiescenceNotInCheck(int alpha, int beta, Move* bestMove) {
         if (see[k] < 0) break;
         const Move m = list[k];
         makeMove(m);
-        prefetchPawnEntryAfter(m);
         if (b.exposedKing(m, kingSquare)) {
             undoMove(m);
             continue;

@@ -166,7 +166,6 @@ int Searcher::strongSearch(int alpha, int beta, int depth, Move* bestMove) {
             }
         }
         makeMove(m);
-        prefetchPawnEntryAfter(m);
         if (inCheck ? b.isInCheck(side) : b.exposedKing(m, kingSquare)) {
             undoMove(m);
         } else {
