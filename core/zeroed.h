@@ -24,6 +24,11 @@ template <class T> T* allocateZeroed(std::uint64_t count) {
 
 inline void releaseZeroed(void* block) { std::free(block); }
 
+// Asks the kernel to back the whole 2 MiB spans of a fresh zeroed block with 2 MiB pages when it
+// first writes to them: a table probed at random indices otherwise misses the address translation
+// caches on nearly every probe. Call before the block is touched; no effect where not available.
+void adviseLargePages(void* block, std::size_t bytes);
+
 // Makes the C library hand out every large block as fresh pages for the rest of the run. (glibc
 // otherwise raises its threshold for that after a large block is given back, and then serves the
 // next ones from memory it has to clear.) Call once at start-up; no effect elsewhere.

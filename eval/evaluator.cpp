@@ -110,6 +110,7 @@ bool Evaluator::resizePawnHashTable(unsigned int bytes, bool) {
     // Zeroed entries are empty ones: they hold no pawns, and a position without pawns is never kept.
     PawnHashEntry* table = allocateZeroed<PawnHashEntry>(n);
     if (!table) return false;
+    adviseLargePages(table, std::size_t(n) * sizeof(PawnHashEntry));
     releaseZeroed(pawnTable);
     pawnTable = table;
     pawnTableSize = n;

@@ -120,6 +120,7 @@ bool TranspositionTable::resize(unsigned long bytes) {
         count *= 2;
     HashEntry* table = allocateZeroed<HashEntry>(count);
     if (!table) return false;
+    adviseLargePages(table, count * sizeof(HashEntry));
     // Only entries a search may have written are worth copying: the pages of an unused table are
     // zero and were never made resident.
     const std::uint64_t kept = used ? std::min(count, entryCount) : 0;
@@ -138,6 +139,7 @@ void TranspositionTable::clear() {
     used = false;
     if (owned) {
         if (HashEntry* fresh = allocateZeroed<HashEntry>(entryCount)) {
+            adviseLargePages(fresh, entryCount * sizeof(HashEntry));
             releaseZeroed(entries);
             entries = fresh;
             return;
