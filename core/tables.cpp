@@ -1,6 +1,10 @@
 #include "core/tables.h"
 
+#include <cstdlib>
+#include <new>
 #include <random>
+
+#include "core/zeroed.h"
 
 uchar NAME_TO_PIECE[128];
 Bitboard SQUARE_TO_BITBOARD[64];
@@ -148,8 +152,30 @@ void initDiagonalAttacks() {
 
 // Every square's slice holds 2^(squares in its mask) entries: 102,400 for rooks, 5,248 for
 // bishops.
-Bitboard ROOK_ATTACK_TABLE[102400];
-Bitboard BISHOP_ATTACK_TABLE[5248];
+namespace {
+
+struct SliderAttackTables {
+    Bitboard rook[102400];
+    Bitboard bishop[5248];
+};
+
+// The move generation and the evaluation read these sets at random, and 4 KiB pages would spread
+// them over some 210 address translations: on Linux they live in one 2 MiB block, on one 2 MiB page
+// where the kernel gives one; elsewhere, or when no block can be had, in static storage.
+SliderAttackTables* makeSliderAttackTables() {
+    static SliderAttackTables fallback;
+#if defined(__linux__)
+    constexpr std::size_t LARGE_PAGE_BYTES = std::size_t(2) << 20;
+    static_assert(sizeof(SliderAttackTables) <= LARGE_PAGE_BYTES, "the slider sets fit one large page");
+    if (void* block = std::aligned_alloc(LARGE_PAGE_BYTES, LARGE_PAGE_BYTES)) {
+        adviseLargePages(block, LARGE_PAGE_BYTES);
+        return new (block) SliderAttackTables{};
+    }
+#endif
+    return &fallback;
+}
+
+} // namespace
 
 // Multipliers, found once by trying sparse random numbers, that send every occupancy of a square's
 // mask to an index whose entry is that occupancy's attack set (two occupancies share an index only
@@ -210,12 +236,13 @@ void initSliderLookups(SliderLookup* lookups, Bitboard* table, const Bitboard* m
 }
 
 void initRookAndBishopLookups() {
+    static SliderAttackTables* const tables = makeSliderAttackTables();
     initSliderLookups(
-        ROOK_LOOKUP, ROOK_ATTACK_TABLE, ROOK_MAGICS,
+        ROOK_LOOKUP, tables->rook, ROOK_MAGICS,
         [](int s) { return MOVEGEN_MASK_FILE[s] | (0x7Eull << (8 * rankOf(s))); },
         [](int s, Bitboard empty) { return fileAttacks(s, empty) | rankAttacks(s, empty); });
     initSliderLookups(
-        BISHOP_LOOKUP, BISHOP_ATTACK_TABLE, BISHOP_MAGICS,
+        BISHOP_LOOKUP, tables->bishop, BISHOP_MAGICS,
         [](int s) { return MOVEGEN_MASK_SLASH[s] | MOVEGEN_MASK_SLOSH[s]; },
         [](int s, Bitboard empty) { return slashAttacks(s, empty) | sloshAttacks(s, empty); });
 }
