@@ -407,12 +407,15 @@ template <class P> typename P::Score Evaluator::evaluateAs() {
     const int blockedCount = popCount(blockedAll);
 
     // The squares the kings attack, for the threats: each side's counts as attacking and as defending.
-    Bitboard kingAttacks[2] = {};
+    // Everything a side attacks, its king included: the attacked set of one side's threats is the
+    // defended set of the other's.
+    Bitboard attackedBy[2] = {};
     if constexpr (P::MAY_SCORE_THREATS) {
         // The single pass has them already, as the zone of the king its enemy attacks.
         if (P::scoresThreats(ws))
             for (int c = 0; c < 2; ++c)
-                kingAttacks[c] = singlePass ? pass[c ^ 1].zone : kingAttackSet(bb[8 * c + KING]);
+                attackedBy[c] = pawnAttacks[c] | pieceAttacks[c] |
+                                (singlePass ? pass[c ^ 1].zone : kingAttackSet(bb[8 * c + KING]));
     }
 
     S sideScore[2] = {};
@@ -578,8 +581,8 @@ template <class P> typename P::Score Evaluator::evaluateAs() {
                 const int byPawn = popCount(pawnAttacks[c] & listed[e]);
                 const int onQueens = popCount(byRooks & bb[enemy + QUEEN]);
                 const int onMinors = popCount(byRooks & enemyMinors & ~pawnAttacks[e]);
-                const Bitboard attacked = pawnAttacks[c] | pieceAttacks[c] | kingAttacks[c];
-                const Bitboard defended = pawnAttacks[e] | pieceAttacks[e] | kingAttacks[e];
+                const Bitboard attacked = attackedBy[c];
+                const Bitboard defended = attackedBy[e];
                 const int hanging = popCount(listed[e] & attacked & ~defended);
                 S mg = P::value(ws.threatByPawn.mg) * byPawn + P::value(ws.threatByRook.mg) * onQueens +
                        P::value(ws.threatByRookOnMinor.mg) * onMinors + P::value(ws.hanging.mg) * hanging;
