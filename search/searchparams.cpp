@@ -33,7 +33,6 @@ const SearchParamInfo SEARCH_PARAM_LIST[] = {
     {"LMP_BASE", offsetof(SearchParams, lmpBase), 0, 100},
     {"LMR_LOG_BASE", offsetof(SearchParams, lmrLogBase), 0, 1000},
     {"LMR_LOG_DIVISOR", offsetof(SearchParams, lmrLogDivisor), 0, 10000},
-    {"LMR_HISTORY_PERCENT", offsetof(SearchParams, lmrHistoryPercent), 0, 1000},
     {"SEE_MAX_DEPTH", offsetof(SearchParams, seeMaxDepth), 0, 1000},
     {"SEE_QUIET_MARGIN", offsetof(SearchParams, seeQuietMargin), 0, 5000},
     {"LMR_QUIET_HISTORY_DIVISOR", offsetof(SearchParams, lmrQuietHistoryDivisor), 0, 1000000},
@@ -56,6 +55,7 @@ const SearchParamInfo RETIRED_SEARCH_PARAM_LIST[] = {
     {"HISTORY_PRUNING_MARGIN", 0, 0, 100000},
     {"QS_DELTA_MARGIN", 0, 0, 5000},
     {"QS_TABLE_STORE", 0, 0, 1},
+    {"LMR_HISTORY_PERCENT", 0, 0, 1000},
 };
 const int RETIRED_SEARCH_PARAM_LIST_SIZE =
     sizeof(RETIRED_SEARCH_PARAM_LIST) / sizeof(RETIRED_SEARCH_PARAM_LIST[0]);

@@ -62,11 +62,9 @@ struct SearchParams {
     int lmpMaxDepth = 0;
     int lmpBase = 0;
     // Logarithmic late move reductions: r = lmrLogBase / 100 + ln(plies) ln(moves) * 100 /
-    // lmrLogDivisor plies, a ply more when not improving, a ply less at PV nodes, plus
-    // lmrHistoryPercent of the history counters' own reduction (taken up to four plies).
+    // lmrLogDivisor plies, a ply more when not improving, a ply less at PV nodes.
     int lmrLogBase = 0;
     int lmrLogDivisor = 0;
-    int lmrHistoryPercent = 0;
     // Exchange pruning up to seeMaxDepth at nodes not in check: quiet moves losing more than
     // seeQuietMargin per ply squared.
     int seeMaxDepth = 0;

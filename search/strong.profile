@@ -12,6 +12,7 @@ FUTILITY_MAX_DEPTH 79
 FUTILITY_MARGIN_PER_PLY 150
 LMR_MIN_DEPTH 32
 LMR_MIN_LEGAL_MOVES 4
+# The design's history-ratio reduction, which the strong search does not read (run 41).
 LMR_TRIED_SCALE 8
 LMR_BASE 800
 LMR_OFFSET 100
@@ -46,7 +47,8 @@ LMP_MAX_DEPTH 128             # eight plies
 LMP_BASE 3
 LMR_LOG_BASE 75
 LMR_LOG_DIVISOR 225
-LMR_HISTORY_PERCENT 50
+# The reductions read no success counters: their share (half of the design's history-ratio
+# reduction) gained nothing (run 41), and the gravity histories below are the search's one history.
 # Exchange pruning of the quiet moves that lose material, a margin growing with the depth squared
 # (run 18). Losing captures are still searched: pruning them too gave less, and alone nothing (runs
 # 19 and 7).

@@ -78,7 +78,6 @@ int Searcher::strongQuiescenceNotInCheck(int alpha, int beta, Move* bestMove) {
         }
         clearPvRow(pvTable, h + 1, h);
         if (best >= beta) {
-            histories.success[m & 0xFFFF] += 1;
             if (k == 0) firstMoveCutoffs++;
             quiescenceCutoffsAtMove[k]++;
             break;

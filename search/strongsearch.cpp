@@ -1,12 +1,13 @@
 // The strong profile's node function: principal variation search with the table's score and the
 // correction history in the static evaluation, reverse futility pruning, a null move gated by the
 // evaluation, late move pruning, exchange pruning of quiet moves, futility pruning, logarithmic late
-// move reductions moved by the histories, and its own move picker (killers, counter move, gravity
-// histories). Every technique here is always on; its numbers are the named search parameters.
+// move reductions moved by the gravity histories, and its own move picker (killers, counter move,
+// gravity histories). Every technique here is always on; its numbers are the named search parameters.
 //
 // Left out, because games with them switched on showed no gain (doc/strong-profile-log.md):
 // singular extensions, internal iterative reduction, history pruning, exchange pruning of captures,
-// delta pruning and table stores in the quiescence search.
+// delta pruning and table stores in the quiescence search, and the success counters' share of the
+// late move reductions (the design's history ratio).
 #include <algorithm>
 
 #include "core/board.h"
@@ -19,7 +20,6 @@
 
 namespace {
 constexpr int ONE_PLY = 16;
-constexpr std::uint64_t HISTORY_AGING_MASK = 0xFFFF;
 
 // The side has a bishop, rook or queen (knights and pawns do not count for the null move).
 bool hasSliders(const Board& b, int side) {
@@ -38,10 +38,9 @@ int Searcher::strongSearch(int alpha, int beta, int depth, Move* bestMove) {
     const int side = b.sideToMove;
     const SearchParams& sp = searchParams;
 
-    // 2. Count the node, poll the clock, age the success counters.
+    // 2. Count the node, poll the clock.
     nodes++;
     if (pollClock()) return 0;
-    if ((nodes & HISTORY_AGING_MASK) == 0) histories.ageCounters();
 
     // 3. Transposition table.
     const int d = depth / ONE_PLY;
@@ -136,17 +135,12 @@ int Searcher::strongSearch(int alpha, int beta, int depth, Move* bestMove) {
     int bestIndex = 0;
     bool searchedOne = false;
     int i = -1, j = -1;
-    std::uint64_t firstSuccess = 0, firstTried = 0;
     MoveType type;
     Move m;
     const int kingSquare = lowestSquare(b.bitboards[colorKing(side)]);
     while ((m = order.getNextMove(type)) != NO_MOVE) {
         i++;
-        const unsigned hm = m & 0xFFFF;
-        if (!searchedOne) {
-            firstSuccess = histories.success[hm];
-            firstTried = histories.tried[hm];
-        } else if (best > -TB_WIN_THRESHOLD) {
+        if (searchedOne && best > -TB_WIN_THRESHOLD) {
             // 10a. Late quiet moves (not promotions), and quiet moves that lose material by
             // exchange, are not searched near the leaves.
             const bool quiet = type == QUIET_MOVE && movePromotion(m) == 0;
@@ -193,20 +187,14 @@ int Searcher::strongSearch(int alpha, int beta, int depth, Move* bestMove) {
             pvTable[h + 1][h] = m;
 
             // 10c. Late move reductions: the logarithmic one, a ply more when not improving and a ply
-            // less at PV nodes, plus a share of the success counters' own (up to four plies), then
-            // moved by the gravity histories of a quiet move.
+            // less at PV nodes, then moved by the gravity histories of a quiet move.
             const int newDepth = depth - ONE_PLY;
             int s = 0;
             bool reduced = false;
             if (depth >= sp.lmrMinDepth && j >= sp.lmrMinLegalMoves && moveCaptured(m) == 0 && !inCheck &&
                 type != KILLER_MOVE && !givesCheck()) {
-                const std::uint64_t offset = std::uint64_t(sp.lmrOffset);
-                const std::uint64_t ratio =
-                    (histories.tried[hm] * std::uint64_t(sp.lmrTriedScale) + std::uint64_t(sp.lmrBase)) *
-                    (firstSuccess + offset) / ((firstTried + offset) * (histories.success[hm] + offset) + 1);
                 int r = lmrReductions[std::min(plies, 63)][std::min(j + 1, 63)] + (improving ? 0 : ONE_PLY) -
-                        (pvNode ? ONE_PLY : 0) +
-                        int(std::min<std::uint64_t>(ratio, 4 * ONE_PLY)) * sp.lmrHistoryPercent / 100;
+                        (pvNode ? ONE_PLY : 0);
                 r = std::clamp(r, 0, depth - 2 * ONE_PLY);
                 if (sp.lmrQuietHistoryDivisor > 0 && type == QUIET_MOVE) {
                     // Less for a quiet move the gravity histories think well of, more for one they do not.
@@ -248,7 +236,6 @@ int Searcher::strongSearch(int alpha, int beta, int depth, Move* bestMove) {
 
             // 10e. A cutoff teaches the histories, the killers and the counter move.
             if (best >= beta) {
-                histories.countCutoff(m, list, i, depth);
                 if (moveCaptured(m) == 0) {
                     node.addKiller(m);
                     if (isRealMove(previous)) histories.setCounterMove(previous, m);
