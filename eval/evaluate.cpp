@@ -406,12 +406,11 @@ template <class P> typename P::Score Evaluator::evaluateAs() {
     const Bitboard blockedAll = blockedPawns[0] | blockedPawns[1];
     const int blockedCount = popCount(blockedAll);
 
-    // The squares the kings attack, for the threats: each side's counts as attacking and as defending.
-    // Everything a side attacks, its king included: the attacked set of one side's threats is the
-    // defended set of the other's.
+    // Everything a side attacks, for the threats, its king included (the king counts as attacking
+    // and as defending): the attacked set of one side's threats is the defended set of the other's.
     Bitboard attackedBy[2] = {};
     if constexpr (P::MAY_SCORE_THREATS) {
-        // The single pass has them already, as the zone of the king its enemy attacks.
+        // The single pass has the king's squares already, as the zone of the king its enemy attacks.
         if (P::scoresThreats(ws))
             for (int c = 0; c < 2; ++c)
                 attackedBy[c] = pawnAttacks[c] | pieceAttacks[c] |
