@@ -17,6 +17,7 @@ enum MoveType : int {
     KILLER_MOVE = 3,
     BAD_CAPTURE = 4,
     QUIET_MOVE = 5,
+    COUNTER_MOVE = 6, // the strong search's picker only
 };
 
 // Internal iterative deepening runs at this depth (sixteenths of a ply) and above.

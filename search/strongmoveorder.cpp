@@ -72,14 +72,14 @@ Move StrongMoveOrder::nextAfterFirst(MoveType& type) {
         }
     }
 
-    // Killers, then the counter move: the same slot is looked up again on the next call, finds
-    // nothing and moves on.
+    // Killers, then the counter move as a stage of its own: the same slot is looked up again on the
+    // next call, finds nothing and moves on.
     while (killerIndex <= 2) {
         Move killer = killerIndex < 2 ? killers[killerIndex] : counterMove;
         if (killerIndex == 2 && (killer == killers[0] || killer == killers[1] || moveCaptured(killer) != 0))
             killer = NO_MOVE;
         if (killer && bringKiller(nodeMoveList, values, p, moveCount, killer, lastCapture)) {
-            type = KILLER_MOVE;
+            type = killerIndex < 2 ? KILLER_MOVE : COUNTER_MOVE;
             return killer;
         }
         killerIndex++;

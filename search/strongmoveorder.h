@@ -1,5 +1,5 @@
 // Staged move ordering for one node of the strong search: hash move (or internal iterative
-// deepening move), good captures, killers and the counter move, bad captures, quiet moves by the
+// deepening move), good captures, killers, the counter move, bad captures, quiet moves by the
 // gravity histories. Works on the node's search stack entry.
 #pragma once
 

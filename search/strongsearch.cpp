@@ -187,12 +187,14 @@ int Searcher::strongSearch(int alpha, int beta, int depth, Move* bestMove) {
             pvTable[h + 1][h] = m;
 
             // 10c. Late move reductions: the logarithmic one, a ply more when not improving and a ply
-            // less at PV nodes, then moved by the gravity histories of a quiet move.
+            // less at PV nodes, then moved by the gravity histories of a quiet move. The killers and
+            // the counter move are searched to full depth: reducing the counter move like any other
+            // quiet move did not pass its test (run 40).
             const int newDepth = depth - ONE_PLY;
             int s = 0;
             bool reduced = false;
             if (depth >= sp.lmrMinDepth && j >= sp.lmrMinLegalMoves && moveCaptured(m) == 0 && !inCheck &&
-                type != KILLER_MOVE && !givesCheck()) {
+                type != KILLER_MOVE && type != COUNTER_MOVE && !givesCheck()) {
                 int r = lmrReductions[std::min(plies, 63)][std::min(j + 1, 63)] + (improving ? 0 : ONE_PLY) -
                         (pvNode ? ONE_PLY : 0);
                 r = std::clamp(r, 0, depth - 2 * ONE_PLY);

@@ -206,8 +206,8 @@ TEST(MoveOrdering, QuietMovesByHistoryRatio) {
     }
 }
 
-// The counter move comes right after the killers, once, as a killer; one that is a killer already,
-// a capture or no move of this position is left to its own stage.
+// The counter move comes right after the killers, once, in its own stage; one that is a killer
+// already, a capture or no move of this position is left to its own stage.
 TEST(MoveOrdering, TheCounterMoveFollowsTheKillers) {
     struct Case {
         const char* counter;
@@ -215,11 +215,11 @@ TEST(MoveOrdering, TheCounterMoveFollowsTheKillers) {
         MoveType type;
     };
     const Case cases[] = {
-        {"g1g2", "g1g2", KILLER_MOVE}, // a quiet move of the position
-        {"g1h1", "h5g6", BAD_CAPTURE}, // the first killer
-        {"a3b5", "h5g6", BAD_CAPTURE}, // a capture: drawn with the captures
-        {"e1e2", "h5g6", BAD_CAPTURE}, // no move here
-        {"", "h5g6", BAD_CAPTURE},     // none
+        {"g1g2", "g1g2", COUNTER_MOVE}, // a quiet move of the position
+        {"g1h1", "h5g6", BAD_CAPTURE},  // the first killer
+        {"a3b5", "h5g6", BAD_CAPTURE},  // a capture: drawn with the captures
+        {"e1e2", "h5g6", BAD_CAPTURE},  // no move here
+        {"", "h5g6", BAD_CAPTURE},      // none
     };
     for (const Case& c : cases) {
         SearchEngine& e = engine();
